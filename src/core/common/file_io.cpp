@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "core/common/file_io.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string TemporaryNameBeside(const std::string& path) {
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+    return path + suffix;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) {
+        why = "the file does not exist";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "it is a folder, not a file" : "it is not a regular file";
+        return false;
+    }
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        why = "the file cannot be opened";
+        return false;
+    }
+    bytes.clear();
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        if (got > maxBytes - bytes.size()) {
+            why = "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+            bytes.clear();
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        if (got < sizeof buffer) {
+            break;
+        }
+    }
+    if (std::ferror(file.get())) {
+        why = "the file cannot be read";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                        std::string& why) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        why = "a folder of that name exists";
+        return false;
+    }
+    const std::string temporary = TemporaryNameBeside(path);
+    std::FILE* raw = std::fopen(temporary.c_str(), "wb");
+    if (!raw) {
+        why = "the file cannot be created";
+        return false;
+    }
+    const bool written = std::fwrite(bytes, 1, size, raw) == size;
+    const bool flushed = std::fflush(raw) == 0;
+    const bool closed = std::fclose(raw) == 0;
+    if (!written || !flushed || !closed) {
+        why = "the file cannot be written (is the disk full?)";
+        fs::remove(temporary, error);
+        return false;
+    }
+    fs::rename(temporary, path, error);
+    if (error) {
+        why = "the file cannot be replaced: " + error.message();
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}

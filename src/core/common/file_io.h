@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The largest file any reader takes into memory.
+inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
+
+// Reads a whole regular file. Directories, FIFOs and devices are refused
+// before they are opened, so nothing blocks or reads forever. On failure
+// `why` says what went wrong and the result is false.
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why);
+
+// Writes `bytes` to a new file beside `path` and renames it over `path` only
+// when it is whole, so a failed save never leaves a truncated or empty file
+// where the old one was. On failure the old file is untouched, the new one is
+// removed, `why` says what went wrong and the result is false.
+bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                        std::string& why);
+
+inline bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                               std::string& why) {
+    return WriteFileReplacing(path, bytes.data(), bytes.size(), why);
+}

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A filter: its FIR coefficients in file order and the file they came from.
+class FilterSpec {
+public:
+    virtual ~FilterSpec();
+
+    // Replaces the filter with the one in the file; false (and an empty
+    // filter) when the file cannot be opened or is not a valid filter file.
+    bool Read(const std::string& path);
+    // The same rules over bytes in memory.
+    bool ReadMemory(const std::uint8_t* data, std::size_t size, const std::string& name);
+    void Clear();
+
+    int GetLength() const;
+    double GetGain() const;  // c[0] + c[1] + ... in order, in double precision
+    const double* GetCoefficients() const;  // null when empty
+    const std::string& GetFileName() const;
+};

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#include "core/picture/bitmap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/common/file_io.h"
+#include "core/picture/picture_limits.h"
+#include "core/picture/text_exception.h"
+
+namespace {
+
+void PutLE16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutLE32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+}
+
+}  // namespace
+
+bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::string& why) {
+    if (width <= 0 || height <= 0) {
+        why = "the picture has no pixels (" + std::to_string(width) + " x " +
+              std::to_string(height) + ")";
+        return false;
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        width * height > kMaxPicturePixels) {
+        why = "the picture is too large (" + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels; at most " + std::to_string(kMaxPictureSide) +
+              " on a side and " + std::to_string(kMaxPicturePixels) + " in all)";
+        return false;
+    }
+    return true;
+}
+
+void Bitmap::FreeBlock::operator()(std::uint8_t* block) const { std::free(block); }
+
+Bitmap::Bitmap() {
+    Create(16, 16, 8, false);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t* entry = m_palette + 4 * i;
+        entry[0] = entry[1] = entry[2] = static_cast<std::uint8_t>(i);
+        entry[3] = 255;
+    }
+}
+
+Bitmap::~Bitmap() = default;
+Bitmap::Bitmap(Bitmap&& other) noexcept = default;
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept = default;
+
+std::size_t Bitmap::StrideFor(int width, std::uint16_t bitsPerPixel) {
+    std::size_t bytes = static_cast<std::size_t>(width) * bitsPerPixel / 8;
+    if (bitsPerPixel == 1 && width % 8 != 0) {
+        ++bytes;
+    }
+    return (bytes + 3) & ~std::size_t{3};
+}
+
+void Bitmap::Create(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha) {
+    std::string why;
+    if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxPicturePixels) {
+        PictureSizeAllowed(width, height, why);
+        throw CTextException(kErrorNoMemory, why);
+    }
+    const std::size_t paletteBytes = bitsPerPixel <= 8 ? (std::size_t{4} << bitsPerPixel) : 0;
+    const std::size_t stride = StrideFor(width, bitsPerPixel);
+    const std::size_t blockSize =
+        kInfoHeaderSize + paletteBytes + stride * static_cast<std::size_t>(height);
+    // calloc: large blocks come as untouched zero pages, so clearing is free.
+    std::unique_ptr<std::uint8_t[], FreeBlock> block(
+        static_cast<std::uint8_t*>(std::calloc(blockSize, 1)));
+    if (!block) {
+        throw CTextException(kErrorNoMemory, "not enough memory for a picture of " +
+                                                 std::to_string(width) + " x " +
+                                                 std::to_string(height) + " pixels");
+    }
+    std::vector<std::uint8_t*> rows(static_cast<std::size_t>(height));
+
+    std::uint8_t* header = block.get();
+    PutLE32(header + 0, kInfoHeaderSize);
+    PutLE32(header + 4, static_cast<std::uint32_t>(width));
+    PutLE32(header + 8, static_cast<std::uint32_t>(height));
+    PutLE16(header + 12, 1);
+    PutLE16(header + 14, bitsPerPixel);
+    // Compression, image size, resolutions and colour counts stay 0.
+
+    m_block = std::move(block);
+    m_rows = std::move(rows);
+    m_width = width;
+    m_height = height;
+    m_bitsPerPixel = bitsPerPixel;
+    m_hasAlpha = hasAlpha;
+    m_stride = stride;
+    m_blockSize = blockSize;
+    m_palette = paletteBytes ? m_block.get() + kInfoHeaderSize : nullptr;
+    m_storedRows = m_block.get() + kInfoHeaderSize + paletteBytes;
+    for (int y = 0; y < height; ++y) {
+        m_rows[y] = m_storedRows + static_cast<std::size_t>(height - 1 - y) * stride;
+    }
+}
+
+std::vector<std::uint8_t> Bitmap::EncodeBmp24() const {
+    const std::size_t rowBytes = (3 * static_cast<std::size_t>(m_width) + 3) & ~std::size_t{3};
+    const std::size_t fileSize = 54 + rowBytes * static_cast<std::size_t>(m_height);
+    std::vector<std::uint8_t> file(fileSize, 0x20);  // pad bytes are 0x20
+
+    std::uint8_t* p = file.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    PutLE32(p + 2, static_cast<std::uint32_t>(fileSize));
+    PutLE32(p + 6, 0);
+    PutLE32(p + 10, 54);
+    std::memcpy(p + 14, GetInfoHeader(), kInfoHeaderSize);
+    PutLE16(p + 14 + 14, 24);
+
+    std::uint8_t* out = p + 54;
+    for (int y = m_height - 1; y >= 0; --y, out += rowBytes) {
+        const std::uint8_t* in = m_rows[y];
+        for (int x = 0; x < m_width; ++x) {
+            // The placeholder holds palette indices; every picture read holds
+            // blue, green, red, alpha.
+            const std::uint8_t* pixel = m_bitsPerPixel == 32 ? in + 4 * x : m_palette + 4 * in[x];
+            out[3 * x + 0] = pixel[0];
+            out[3 * x + 1] = pixel[1];
+            out[3 * x + 2] = pixel[2];
+        }
+    }
+    return file;
+}
+
+void Bitmap::SaveAsBmp(const std::string& path) const {
+    std::string why;
+    if (!WriteFileReplacing(path, EncodeBmp24(), why)) {
+        throw CTextException(kErrorFileAccess, "SaveAsBmp:Can't open file.");
+    }
+}
+
+std::vector<std::uint8_t> PackDib(const Bitmap& bitmap) {
+    return std::vector<std::uint8_t>(bitmap.GetBlock(), bitmap.GetBlock() + bitmap.GetBlockSize());
+}

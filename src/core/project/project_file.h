@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The dialog's setting as a project file holds it.
+struct ProjectSettings {
+    int rgb = 1;  // CM: 1 RGB, 0 YUV
+    int r = 1, g = 1, b = 1, y = 1, u = 1, v = 1;
+    int eraseUnchecked = 0;  // CE
+    int horizontal = 1;      // DH
+    float originalWeight = 0.0f;
+    float filteredWeight = 1.0f;
+};
+
+// What the setting lines of a project file say; a key that is missing stays
+// empty and leaves its control or weight as it was.
+struct ProjectSettingsRead {
+    std::optional<bool> rgb, r, g, b, y, u, v, eraseUnchecked, horizontal;
+    std::optional<float> originalWeight, filteredWeight;
+};
+
+// The file's text: eleven setting lines, then one "%E" line per coefficient
+// with a three-digit exponent (2.500000E-001).
+std::string FormatProjectFile(const ProjectSettings& settings, const double* coefficients,
+                              int count);
+// Writes the file beside the target and renames it over the target; false
+// with `why` set when that fails (the old file is then untouched).
+bool WriteProjectFile(const std::string& path, const ProjectSettings& settings,
+                      const double* coefficients, int count, std::string& why);
+// False when the file cannot be opened; otherwise the setting lines read.
+bool ReadProjectFile(const std::string& path, ProjectSettingsRead& settings);
+bool ParseProjectSettings(const char* data, std::size_t size, ProjectSettingsRead& settings);

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "core/common/file_io.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(ReadWholeFile, ReadsARegularFileAndRefusesEverythingElse) {
+    TempDir dir;
+    const std::string path = dir.Write("a.txt", std::string("ab\0c", 4));
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(ReadWholeFile(path, 100, bytes, why));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 0, 'c'}));
+
+    EXPECT_FALSE(ReadWholeFile(path, 3, bytes, why));
+    EXPECT_FALSE(ReadWholeFile(dir.File("missing"), 100, bytes, why));
+    EXPECT_FALSE(ReadWholeFile(dir.Path().string(), 100, bytes, why));
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(fifo, 100, bytes, why));
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", 100, bytes, why));
+}
+
+TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.Write("out.bin", "old");
+    std::string why;
+    ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{'n', 'e', 'w'}, why));
+    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+
+    // A target that is a folder, and a folder that cannot be written.
+    std::filesystem::create_directory(dir.File("folder"));
+    EXPECT_FALSE(WriteFileReplacing(dir.File("folder"), std::vector<std::uint8_t>{1}, why));
+    if (geteuid() != 0) {
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(WriteFileReplacing(path, std::vector<std::uint8_t>{1}, why));
+        EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+}  // namespace
