@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 TempDir::TempDir() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = fs::temp_directory_path() / ("vellum-test-" + std::to_string(random()));
+        fs::path candidate =
+            fs::temp_directory_path() / ("vellum-test-" + std::to_string(random()));
         if (fs::create_directory(candidate)) {
             m_path = candidate;
             return;
@@ -30,7 +31,8 @@ std::string TempDir::Write(const std::string& name, const std::string& content) 
     return Write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
 }
 
-std::string TempDir::Write(const std::string& name, const std::vector<std::uint8_t>& content) const {
+std::string TempDir::Write(const std::string& name,
+                           const std::vector<std::uint8_t>& content) const {
     const std::string path = File(name);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(content.data()),

@@ -8,7 +8,7 @@
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +21,7 @@ public:
     std::string Write(const std::string& name, const std::string& content) const;
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& content) const;
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

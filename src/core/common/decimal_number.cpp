@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -67,8 +69,7 @@ double ParseDecimalPrefix(const char* begin, const char* end) {
     if (error == std::errc::result_out_of_range) {
         // Beyond the range of a double: infinity for a large value, zero for a
         // tiny one, as the C library's strtod gives them.
-        value = (nonZeroDigit && !exponentNegative) ? std::numeric_limits<double>::infinity()
-                                                    : 0.0;
+        value = (nonZeroDigit && !exponentNegative) ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc() || stop != p) {
         value = 0.0;
     }

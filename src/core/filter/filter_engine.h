@@ -12,7 +12,7 @@ enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };
 // The working copy of the picture in which all filtering happens: three float
 // planes of the picture's size in RGB or YUV, and three channel switches.
 class FilterEngine {
-public:
+  public:
     FilterEngine();
     virtual ~FilterEngine();
 

@@ -8,7 +8,7 @@
 
 // A filter: its FIR coefficients in file order and the file they came from.
 class FilterSpec {
-public:
+  public:
     virtual ~FilterSpec();
 
     // Replaces the filter with the one in the file; false (and an empty
@@ -19,7 +19,7 @@ public:
     void Clear();
 
     int GetLength() const;
-    double GetGain() const;  // c[0] + c[1] + ... in order, in double precision
+    double GetGain() const;                 // c[0] + c[1] + ... in order, in double precision
     const double* GetCoefficients() const;  // null when empty
     const std::string& GetFileName() const;
 };

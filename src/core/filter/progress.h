@@ -7,7 +7,7 @@
 // creates one receiver, calls SetRange once, then Show, then SetPos every 100
 // lines, and destroys it when the pass is over.
 class ProgressReceiver {
-public:
+  public:
     virtual ~ProgressReceiver() = default;
     virtual void SetRange(int low, int high) = 0;  // two 16-bit halves
     virtual void Show() = 0;
@@ -16,7 +16,7 @@ public:
 
 // Creates progress receivers; the dialog implements it over its user interface.
 class ProgressFactory {
-public:
+  public:
     virtual ~ProgressFactory() = default;
     virtual std::unique_ptr<ProgressReceiver> CreateProgress() = 0;
 };

@@ -29,8 +29,7 @@ bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::string& wh
               std::to_string(height) + ")";
         return false;
     }
-    if (width > kMaxPictureSide || height > kMaxPictureSide ||
-        width * height > kMaxPicturePixels) {
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
         why = "the picture is too large (" + std::to_string(width) + " x " +
               std::to_string(height) + " pixels; at most " + std::to_string(kMaxPictureSide) +
               " on a side and " + std::to_string(kMaxPicturePixels) + " in all)";
@@ -39,7 +38,9 @@ bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::string& wh
     return true;
 }
 
-void Bitmap::FreeBlock::operator()(std::uint8_t* block) const { std::free(block); }
+void Bitmap::FreeBlock::operator()(std::uint8_t* block) const {
+    std::free(block);
+}
 
 Bitmap::Bitmap() {
     Create(16, 16, 8, false);

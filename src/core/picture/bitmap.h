@@ -16,7 +16,7 @@
 // At 32 bits a pixel the bytes are blue, green, red, alpha; nothing is
 // premultiplied.
 class Bitmap {
-public:
+  public:
     static constexpr int kInfoHeaderSize = 40;
 
     // A 16 x 16 placeholder at 8 bits a pixel with a grey-ramp palette.
@@ -65,7 +65,7 @@ public:
     // width is not a multiple of 8, rounded up to a multiple of 4.
     static std::size_t StrideFor(int width, std::uint16_t bitsPerPixel);
 
-private:
+  private:
     struct FreeBlock {
         void operator()(std::uint8_t* block) const;
     };

@@ -14,7 +14,7 @@
 // may be partly re-created by then: a caller that must keep its picture reads
 // into a separate Bitmap. One reader is made for each read.
 class PictureReader {
-public:
+  public:
     void ReadFile(const std::string& path, Bitmap& bitmap);
     // The same from bytes in memory; `name` stands for the file's name in the
     // name test that comes before the content tests.
@@ -26,19 +26,19 @@ public:
 // target and renames it over the target, so a failure leaves any old file as
 // it was. WriteFile throws CTextException on any failure.
 class JpegWriter {
-public:
+  public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);
     std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
 };
 
 class TiffWriter {
-public:
+  public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);
     std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
 };
 
 class PngWriter {
-public:
+  public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);
     std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
 };

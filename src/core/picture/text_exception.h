@@ -7,14 +7,14 @@
 // The exception of picture reading, writing and the clipboard copy: a numeric
 // code and a text. The command that called catches it and shows the text.
 class CTextException : public std::exception {
-public:
+  public:
     CTextException(int code, std::string text) : m_code(code), m_text(std::move(text)) {}
 
     int GetCode() const { return m_code; }
     const std::string& GetText() const { return m_text; }
     const char* what() const noexcept override { return m_text.c_str(); }
 
-private:
+  private:
     int m_code;
     std::string m_text;
 };

@@ -14,7 +14,7 @@
 // in the order red, green, blue, alpha, and records its dimensions so it is
 // never restored into a picture of another size.
 class UndoHistory {
-public:
+  public:
     explicit UndoHistory(MessageSink& messages);
     virtual ~UndoHistory();
 

@@ -6,7 +6,7 @@
 // A radix-2 in-place transform of two double arrays with its own sine and
 // cosine tables (N/2 entries each).
 class FourierTransform {
-public:
+  public:
     explicit FourierTransform(MessageSink& messages);
     virtual ~FourierTransform();
 

@@ -7,7 +7,7 @@ class CurveData;
 
 // The few drawing operations the frequency plot uses, in client pixels.
 class PlotCanvas {
-public:
+  public:
     virtual ~PlotCanvas() = default;
     // One segment as its own closed path: both end points are painted.
     virtual void DrawSegment(int x1, int y1, int x2, int y2) = 0;

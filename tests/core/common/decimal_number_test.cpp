@@ -10,7 +10,9 @@
 
 namespace {
 
-double Parse(const char* text) { return ParseDecimalPrefix(text, text + std::strlen(text)); }
+double Parse(const char* text) {
+    return ParseDecimalPrefix(text, text + std::strlen(text));
+}
 
 struct Case {
     const char* text;
@@ -20,14 +22,17 @@ struct Case {
 TEST(ParseDecimalPrefix, ReadsTheLongestDecimalPrefix) {
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"0.25\n", 0.25},         {"  -.5e1\r\n", -5.0},   {"+3", 3.0},
-        {"0.25 low pass", 0.25},  {"abc\n", 0.0},          {"", 0.0},
-        {"1e", 1.0},              {"1e+", 1.0},            {"2.5E-001", 0.25},
-        {"2.500000E-01", 0.25},   {"1e400", inf},          {"-1e400", -inf},
-        {"1e-400", 0.0},          {"inf", 0.0},            {"nan", 0.0},
-        {"0x10", 0.0},            {".", 0.0},              {"-", 0.0},
-        {"12,5", 12.0},           {"\t7.", 7.0},           {"0.1", 0.1},
-        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"0.25\n", 0.25},   {"  -.5e1\r\n", -5.0},
+        {"+3", 3.0},        {"0.25 low pass", 0.25},
+        {"abc\n", 0.0},     {"", 0.0},
+        {"1e", 1.0},        {"1e+", 1.0},
+        {"2.5E-001", 0.25}, {"2.500000E-01", 0.25},
+        {"1e400", inf},     {"-1e400", -inf},
+        {"1e-400", 0.0},    {"inf", 0.0},
+        {"nan", 0.0},       {"0x10", 0.0},
+        {".", 0.0},         {"-", 0.0},
+        {"12,5", 12.0},     {"\t7.", 7.0},
+        {"0.1", 0.1},       {"1.7976931348623157e308", 1.7976931348623157e308},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Parse(c.text), c.expected) << '"' << c.text << '"';

@@ -39,8 +39,8 @@ TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
     std::filesystem::create_directory(dir.File("folder"));
     EXPECT_FALSE(WriteFileReplacing(dir.File("folder"), std::vector<std::uint8_t>{1}, why));
     if (geteuid() != 0) {
-        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(
+            dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_FALSE(WriteFileReplacing(path, std::vector<std::uint8_t>{1}, why));
         EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
     }

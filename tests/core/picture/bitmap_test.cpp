@@ -83,7 +83,8 @@ TEST(Bitmap, SaveAsBmpWrites24BitRowsBottomFirstPaddedWith0x20) {
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 10, file.begin() + 14), Le32(54));
     EXPECT_EQ(file[14], 40);
     EXPECT_EQ(file[14 + 14], 24);
-    const std::vector<std::uint8_t> bottomRow = {10, 100, 201, 11, 101, 201, 12, 102, 201, 0x20, 0x20, 0x20};
+    const std::vector<std::uint8_t> bottomRow = {10, 100, 201, 11,   101,  201,
+                                                 12, 102, 201, 0x20, 0x20, 0x20};
     EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 54, file.begin() + 66), bottomRow);
     EXPECT_EQ(file[66], 0);  // top row, first blue byte
 
