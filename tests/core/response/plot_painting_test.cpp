@@ -68,15 +68,15 @@ class RecordingCanvas : public PlotCanvas {
 
 // A filter's response with the update's parameters, as the plot window holds it.
 struct Plot {
-    std::vector<double> re = std::vector<double>(kResponseSize);
-    std::vector<double> im = std::vector<double>(kResponseSize);
+    std::vector<double> re = std::vector<double>(kResponseBufferSize);
+    std::vector<double> im = std::vector<double>(kResponseBufferSize);
     CurveData data;
 
     explicit Plot(const std::vector<double>& coefficients) {
         RecordingMessages messages;
         ComputeResponse(coefficients.data(), static_cast<int>(coefficients.size()), re.data(),
                         im.data(), messages);
-        data.SetData(re.data(), im.data(), kResponsePoints);
+        data.SetData(re.data(), im.data(), kResponsePlotBins);
         SetResponseParameters(data);
         data.ComputeCurves();
     }
