@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QUrl>
 
+#include "qt/widgets/app_icon.h"
+
 HelpViewer::HelpViewer(const QString& document) : QTextBrowser(nullptr), m_document(document) {
+    InitVellumResources();
     setObjectName("help-viewer");
     setWindowTitle("Vellum Help");
     setOpenExternalLinks(false);

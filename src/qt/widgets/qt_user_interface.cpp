@@ -128,37 +128,53 @@ std::unique_ptr<DialogView> QtUserInterface::CreateModelessDialog(int templateId
 }
 
 int QtUserInterface::RunModalDialog(int templateId, DialogHandler& handler) {
-    const bool isMain = templateId == kMainTemplate && !m_main;
+    if (templateId == kMainTemplate && !m_main) {
+        BeginMainDialog(handler);
+        const int result = RunMainDialog();
+        EndMainDialog();
+        return result;
+    }
     // Owners of a modal dialog take no input while it runs: the window it was
     // opened from and the main dialog.
-    std::vector<QWidget*> owners;
-    if (!isMain) {
-        owners.push_back(m_main);
-        QWidget* active = QApplication::activeWindow();
-        if (active && active != m_main)
-            owners.push_back(active);
-    }
+    std::vector<QWidget*> owners{m_main};
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != m_main)
+        owners.push_back(active);
     std::unique_ptr<TemplateDialog> dialog = BuildDialog(templateId, handler);
     if (!dialog)
         return -1;
-    if (isMain) {
-        m_main = dialog.get();
-        DecorateMainDialog(*dialog);
-    }
     handler.OnInitDialog(*dialog);
     int result = 0;
     {
         InputBlocker blocker(owners);
         result = dialog->RunModal();
     }
-    if (isMain) {
-        // The windows go with the program, telling the dialog as they go.
-        DestroyFrameWindows();
-    }
     handler.OnDestroy();
-    if (isMain)
-        m_main = nullptr;
     return result;
+}
+
+TemplateDialog& QtUserInterface::BeginMainDialog(DialogHandler& handler) {
+    m_mainOwned = BuildDialog(kMainTemplate, handler);
+    m_main = m_mainOwned.get();
+    DecorateMainDialog(*m_main);
+    handler.OnInitDialog(*m_main);
+    m_main->show();
+    return *m_main;
+}
+
+int QtUserInterface::RunMainDialog() {
+    return m_main ? m_main->RunModal() : -1;
+}
+
+void QtUserInterface::EndMainDialog() {
+    if (!m_main)
+        return;
+    m_main->hide();
+    // The windows go with the program, telling the dialog as they go.
+    DestroyFrameWindows();
+    m_main->Handler().OnDestroy();
+    m_main = nullptr;
+    m_mainOwned.reset();
 }
 
 void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {

@@ -37,6 +37,13 @@ class QtUserInterface : public UserInterface {
     // Where the help document is (a resource path by default).
     void SetHelpDocument(const QString& document) { m_helpDocument = document; }
 
+    // The main dialog in three steps (RunModalDialog does all three): build
+    // and show it, run it until it ends, and destroy it with the windows that
+    // are still open.
+    TemplateDialog& BeginMainDialog(DialogHandler& handler);
+    int RunMainDialog();
+    void EndMainDialog();
+
     // The main dialog while it runs, the live dialogs and windows.
     TemplateDialog* MainDialog() const { return m_main; }
     TemplateDialog* FindDialog(int templateId) const;
@@ -72,6 +79,7 @@ class QtUserInterface : public UserInterface {
     QIcon m_icon;
     QString m_helpDocument;
     TemplateDialog* m_main = nullptr;
+    std::unique_ptr<TemplateDialog> m_mainOwned;
     std::vector<QPointer<TemplateDialog>> m_dialogs;  // dialogs made, newest last
     std::vector<QPointer<QWidget>> m_frames;          // open picture and plot windows
     HelpViewer* m_help = nullptr;
