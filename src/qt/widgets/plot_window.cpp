@@ -47,10 +47,10 @@ PlotWindow::PlotWindow(const QString& title, const WindowRect& outer,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* edge = new QFrame(this);
-    edge->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    edge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     edge->setLineWidth(2);
     auto* edgeLayout = new QVBoxLayout(edge);
-    edgeLayout->setContentsMargins(2, 2, 2, 2);
+    edgeLayout->setContentsMargins(0, 0, 0, 0);
     m_area = new PlotArea(*this, edge);
     edgeLayout->addWidget(m_area);
     layout->addWidget(edge);
