@@ -34,9 +34,12 @@ std::vector<std::uint8_t> ScenePicture() {
         std::uint8_t* row = bitmap.GetRowTable()[y];
         for (int x = 0; x < kWidth; ++x) {
             double r = 90 + 80.0 * y / kHeight, g = 140 + 60.0 * y / kHeight, b = 230;
-            if (std::hypot(x - 280.0, y - 60.0) < 28) r = 250, g = 215, b = 90;
-            if (y > 150 + 18 * std::sin(x / 40.0)) r = 70, g = 150, b = 80;
-            if (y > 190 && y < 225 && (x / 6) % 3 == 0) r = 235, g = 235, b = 225;
+            if (std::hypot(x - 280.0, y - 60.0) < 28)
+                r = 250, g = 215, b = 90;
+            if (y > 150 + 18 * std::sin(x / 40.0))
+                r = 70, g = 150, b = 80;
+            if (y > 190 && y < 225 && (x / 6) % 3 == 0)
+                r = 235, g = 235, b = 225;
             row[4 * x] = static_cast<std::uint8_t>(b);
             row[4 * x + 1] = static_cast<std::uint8_t>(g);
             row[4 * x + 2] = static_cast<std::uint8_t>(r);
@@ -66,7 +69,8 @@ void Settle() {
 }
 
 void Save(QWidget* widget, const QString& folder, const char* name) {
-    if (!widget) return;
+    if (!widget)
+        return;
     widget->grab().save(QDir(folder).filePath(name));
     std::printf("%s\n", name);
 }
@@ -110,9 +114,12 @@ int main(int argc, char** argv) {
     Settle();
     Save(&main, folder, "main-dialog.png");
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible()) continue;
-        if (qobject_cast<PictureWindow*>(window)) Save(window, folder, "picture-window.png");
-        if (qobject_cast<PlotWindow*>(window)) Save(window, folder, "frequency-plot.png");
+        if (!window->isVisible())
+            continue;
+        if (qobject_cast<PictureWindow*>(window))
+            Save(window, folder, "picture-window.png");
+        if (qobject_cast<PlotWindow*>(window))
+            Save(window, folder, "frequency-plot.png");
     }
 
     Click(&main, kIdEffects);
@@ -136,7 +143,8 @@ int main(int argc, char** argv) {
     // The Swap dialog runs modally: take its picture from inside its loop.
     QTimer::singleShot(300, [&] {
         TemplateDialog* swap = ui.FindDialog(kSwapTemplate);
-        if (!swap) return;
+        if (!swap)
+            return;
         swap->move(440, 560);
         Click(swap, kIdSwapRB);
         Settle();

@@ -4,15 +4,21 @@
 // dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <memory>
 
 #include "core/picture/bitmap.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
+#include "qt/widgets/help_viewer.h"
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
@@ -133,6 +139,56 @@ TEST_F(MainDialogTest, DisplayFilterOpensAndClosesThePlot) {
     EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
 }
 
+TEST_F(MainDialogTest, AboutEntryRunsTheAboutBoxModally) {
+    m_ui.SetSystemCommandHandler([this](int command) { return m_dialog.OnSysCommand(command); });
+    auto* about = m_main->findChild<QAction*>("about-action");
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), "&About Vellum...");
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        TemplateDialog* box = m_ui.FindDialog(kAboutTemplate);
+        ASSERT_NE(box, nullptr);
+        texts << box->windowTitle();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            texts << label->text();
+        QTest::mouseClick(box->Control(kIdOk), Qt::LeftButton);
+    });
+    about->trigger();  // returns when the box is closed
+    EXPECT_TRUE(texts.contains("About Vellum"));
+    EXPECT_TRUE(texts.contains("Vellum Version 1.20"));
+}
+
+TEST_F(MainDialogTest, HelpOpensAtItsContextOrSaysItFailed) {
+    Click(kIdHelp);
+    ASSERT_NE(m_ui.Help(), nullptr);
+    EXPECT_TRUE(m_ui.Help()->isVisible());
+    EXPECT_EQ(m_ui.Help()->source().fragment(), "context-1");
+    EXPECT_TRUE(m_prompter->messages.empty());
+
+    QtUserInterface ui(std::make_unique<MemorySettings>());
+    auto prompter = std::make_unique<ScriptedPrompter>();
+    ScriptedPrompter* messages = prompter.get();
+    ui.SetPrompter(std::move(prompter));
+    ui.SetHelpDocument("/nonexistent/vellum.html");
+    EXPECT_FALSE(ui.ShowHelp(kHelpEffects));
+    CVellumDlg dialog(ui);
+    TemplateDialog& main = ui.BeginMainDialog(dialog);
+    QTest::mouseClick(main.Control(kIdHelp), Qt::LeftButton);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0], "Failed to launch help.");
+    ui.EndMainDialog();
+}
+
+void Drop(QWidget* target, const std::string& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
 // A 6 x 2 picture of distinct colours.
 std::vector<std::uint8_t> SmallPictureBmp() {
     Bitmap bitmap;
@@ -183,6 +239,22 @@ TEST_F(MainDialogTest, LoadFilterApplyUndoSaveThroughTheWidgets) {
     for (const std::string& message : m_prompter->messages) {
         EXPECT_EQ(message.rfind("Picture saved as", 0), 0u) << message;
     }
+}
+
+TEST_F(MainDialogTest, DroppedFilesLoadByTheirContent) {
+    TempDir dir;
+    Drop(m_main, dir.Write("lowpass.txt", "0.25\n0.5\n0.25\n"));
+    EXPECT_EQ(Label(kIdFilterLength), "3");
+    Drop(m_main, dir.Write("setting.vlp", ";CM=0\n;MF=2.000000\n0.1\n0.2\n0.3\n0.4\n"));
+    EXPECT_EQ(m_main->GetCheck(kIdYuv), 1);
+    EXPECT_EQ(Label(kIdFilteredLabel), "2.00");
+    EXPECT_EQ(Label(kIdFilterLength), "4");
+    Drop(m_main, dir.Write("picture.bmp", SmallPictureBmp()));
+    EXPECT_TRUE(m_dialog.IsPictureLoaded());
+    EXPECT_EQ(m_dialog.GetPicture().GetWidth(), 6);
+    // The drops answered the Open dialogs themselves.
+    EXPECT_TRUE(m_prompter->requests.empty());
+    EXPECT_TRUE(m_prompter->messages.empty());
 }
 
 }  // namespace

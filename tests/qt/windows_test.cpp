@@ -63,7 +63,8 @@ class PictureWindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (m_slot) m_slot->DestroyWindow();
+        if (m_slot)
+            m_slot->DestroyWindow();
     }
 
     QtUserInterface m_ui{std::make_unique<MemorySettings>()};
@@ -85,7 +86,8 @@ TEST_F(PictureWindowTest, ArrowsMoveOnePixelThumbMovesToItsPosition) {
     QScrollBar* hbar = m_window->Bar(ScrollBar::Horizontal);
     EXPECT_EQ(hbar->maximum(), 600);
     const QPoint right = PartCentre(hbar, QStyle::SC_ScrollBarAddLine);
-    for (int i = 0; i < 10; ++i) QTest::mouseClick(hbar, Qt::LeftButton, {}, right);
+    for (int i = 0; i < 10; ++i)
+        QTest::mouseClick(hbar, Qt::LeftButton, {}, right);
     EXPECT_EQ(m_wnd->GetScrollX(), 10);
     EXPECT_EQ(hbar->value(), 10);
     // A page request moves one pixel too.
@@ -143,7 +145,9 @@ TEST_F(PictureWindowTest, CloseBoxTellsTheOwner) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool IsBlack(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); }
+bool IsBlack(const QImage& image, int x, int y) {
+    return image.pixel(x, y) == qRgb(0, 0, 0);
+}
 
 TEST(PlotWindowTest, PaintsAxesTicksAndCurvesAtTheComputedPixels) {
     EnsureQtApp();
@@ -163,8 +167,10 @@ TEST(PlotWindowTest, PaintsAxesTicksAndCurvesAtTheComputedPixels) {
     SetPlotCurves(buffers, plot->GetData());
     const QImage image = window->Render();
 
-    for (int y = 13; y <= 92; ++y) EXPECT_TRUE(IsBlack(image, 43, y)) << y;  // magnitude axis
-    for (int y = 118; y <= 197; ++y) EXPECT_TRUE(IsBlack(image, 43, y)) << y;  // phase axis
+    for (int y = 13; y <= 92; ++y)
+        EXPECT_TRUE(IsBlack(image, 43, y)) << y;  // magnitude axis
+    for (int y = 118; y <= 197; ++y)
+        EXPECT_TRUE(IsBlack(image, 43, y)) << y;  // phase axis
     for (const int y : {13, 26, 39, 52, 65, 78, 92, 118, 131, 144, 157, 170, 183, 197}) {
         EXPECT_TRUE(IsBlack(image, 41, y)) << "tick " << y;
         EXPECT_TRUE(IsBlack(image, 300, y)) << "grid " << y;
