@@ -12,23 +12,26 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
 #include "logic/app/control_ids.h"
 #include "logic/app/dialog_templates.h"
 #include "qt/widgets/dialog_units.h"
+#include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
 
 namespace {
 
 struct RecordingHandler : DialogHandler {
-    void OnInitDialog(DialogView&) override {}
+    void OnInitDialog(DialogView& view) override { this->view = &view; }
     void OnCommand(int id) override { events.emplace_back('C', id); }
     void OnHScroll(int id) override { events.emplace_back('H', id); }
     void OnVScroll(int id) override { events.emplace_back('V', id); }
     std::vector<std::pair<char, int>> events;
+    DialogView* view = nullptr;
 };
 
 const int kTemplates[] = {kAboutTemplate, kMainTemplate,   kEffectsTemplate, kMedianTemplate,
@@ -182,6 +185,33 @@ TEST(TemplateDialogKeysTest, ProgressBarTakesItsRangeAndPosition) {
     EXPECT_EQ(bar->value(), 3);
     progress.SetProgressRange(kIdProgressBar, 0, 0);  // empty, not a busy indicator
     EXPECT_GT(bar->maximum(), bar->minimum());
+}
+
+TEST(ModalRunTest, OwnersTakeNoInputOtherWindowsDo) {
+    EnsureQtApp();
+    QtUserInterface ui(std::make_unique<MemorySettings>());
+    RecordingHandler mainHandler;
+    RecordingHandler medianHandler;
+    RecordingHandler swapHandler;
+    TemplateDialog& main = ui.BeginMainDialog(mainHandler);
+    std::unique_ptr<DialogView> median = ui.CreateModelessDialog(kMedianTemplate, medianHandler);
+    median->Show();
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(main.Control(kIdLoadPicture), Qt::LeftButton);
+        QTest::keyClick(&main, Qt::Key_Escape);
+        QTest::mouseClick(ui.FindDialog(kMedianTemplate)->Control(kIdOk), Qt::LeftButton);
+        QTest::mouseClick(ui.FindDialog(kSwapTemplate)->Control(kIdSwapRG), Qt::LeftButton);
+        swapHandler.view->EndDialog(7);
+    });
+    EXPECT_EQ(ui.RunModalDialog(kSwapTemplate, swapHandler), 7);
+    EXPECT_TRUE(mainHandler.events.empty());
+    EXPECT_EQ(medianHandler.events, (std::vector<std::pair<char, int>>{{'C', kIdOk}}));
+    EXPECT_EQ(swapHandler.events, (std::vector<std::pair<char, int>>{{'C', kIdSwapRG}}));
+    // After the run the main dialog answers again.
+    QTest::mouseClick(main.Control(kIdLoadPicture), Qt::LeftButton);
+    EXPECT_EQ(mainHandler.events, (std::vector<std::pair<char, int>>{{'C', kIdLoadPicture}}));
+    median.reset();
+    ui.EndMainDialog();
 }
 
 }  // namespace
