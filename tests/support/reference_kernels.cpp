@@ -85,3 +85,31 @@ std::array<double, 3> ReferenceYuvToRgb(float y, float u, float v) {
     const double Y = y, U = u, V = v;
     return {1.14 * V + Y, (Y - 0.394 * U) - 0.581 * V, 0.998 * Y + 2.028 * U};
 }
+
+namespace {
+
+unsigned char ReferenceClamp(float value) {
+    if (value >= 0.0f && value <= 255.0f) {
+        return static_cast<unsigned char>(value);
+    }
+    return value > 255.0f ? 255 : 0;
+}
+
+}  // namespace
+
+void ReferenceCompose(std::vector<unsigned char>& bgra, const std::vector<float>& plane0,
+                      const std::vector<float>& plane1, const std::vector<float>& plane2, bool yuv,
+                      float originalWeight, float filteredWeight) {
+    for (std::size_t i = 0; i < plane0.size(); ++i) {
+        std::array<double, 3> rgb = {plane0[i], plane1[i], plane2[i]};
+        if (yuv) {
+            rgb = ReferenceYuvToRgb(plane0[i], plane1[i], plane2[i]);
+        }
+        for (int c = 0; c < 3; ++c) {
+            unsigned char& byte = bgra[4 * i + 2 - c];
+            const double value =
+                static_cast<double>(byte) * originalWeight + rgb[c] * filteredWeight;
+            byte = ReferenceClamp(static_cast<float>(value));
+        }
+    }
+}

@@ -26,3 +26,10 @@ void ReferenceMedianPlane(std::vector<float>& plane, int width, int height, bool
 std::array<float, 3> ReferenceRgbToYuv(float r, float g, float b);
 // The inverse in double (not rounded), as Compose uses it.
 std::array<double, 3> ReferenceYuvToRgb(float y, float u, float v);
+
+// Compose over pixels of 4 bytes (blue, green, red, alpha), one plane sample
+// a pixel: each colour byte becomes the clamp of float(old x wO + f x wF),
+// f the plane sample or, in YUV, the inverse matrix in double.
+void ReferenceCompose(std::vector<unsigned char>& bgra, const std::vector<float>& plane0,
+                      const std::vector<float>& plane1, const std::vector<float>& plane2, bool yuv,
+                      float originalWeight, float filteredWeight);

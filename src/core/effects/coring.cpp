@@ -29,7 +29,7 @@ void CoreSamples(float* plane0, float* plane1, float* plane2, std::size_t count,
 }
 
 bool FilterEngine::Coring(int threshold0, int threshold1, int threshold2) {
-    if (!m_planesValid && !BuildPlanes()) {
+    if (!EnsurePlanes()) {
         return false;
     }
     CoreSamples(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount, threshold0,

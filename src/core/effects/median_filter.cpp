@@ -6,7 +6,7 @@
 #include "core/filter/line_progress.h"
 
 bool FilterEngine::MedianFilter(int length, bool horizontal) {
-    if (!m_planesValid && !BuildPlanes()) {
+    if (!EnsurePlanes()) {
         return false;
     }
     const int selected = CountChannelsOn();

@@ -8,7 +8,7 @@
 
 bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizontal,
                             bool eraseUnchecked, float originalWeight, float filteredWeight) {
-    if (!m_planesValid && !BuildPlanes()) {
+    if (!EnsurePlanes()) {
         return false;
     }
     const int selected = CountChannelsOn();

@@ -25,6 +25,10 @@ bool FilterEngine::HasPicture() const {
            m_bitmap->GetWidth() == m_width && m_bitmap->GetHeight() == m_height;
 }
 
+bool FilterEngine::EnsurePlanes() {
+    return HasPicture() && (m_planesValid || BuildPlanes());
+}
+
 bool FilterEngine::BuildPlanes() {
     m_planesValid = false;
     for (auto& plane : m_planes) {

@@ -64,7 +64,10 @@ class FilterEngine {
 
   private:
     int CountChannelsOn() const;
+    // A 32-bit picture of the size seen at Attach.
     bool HasPicture() const;
+    // The planes, built now if they are not valid; false when they cannot be had.
+    bool EnsurePlanes();
 
     bool m_planesValid = false;
     std::size_t m_sampleCount = 0;

@@ -7,7 +7,7 @@ bool FilterEngine::MixPicture(const Bitmap& second, float originalWeight, float 
         second.GetHeight() != m_height) {
         return false;
     }
-    if (!m_planesValid && !BuildPlanes()) {
+    if (!EnsurePlanes()) {
         return false;
     }
     // The second picture's colours go into the planes as they are, whatever

@@ -171,8 +171,8 @@ TEST(MedianOf, WindowsWithNanGiveWhatTheExchangeSortGives) {
     // A NaN stops the exchanges around it: 3, NaN, 1 stays as it is.
     const float stuck[] = {3.0f, nan, 1.0f};
     EXPECT_TRUE(std::isnan(MedianOf(stuck, 3, scratch)));
-    const float sorted[] = {nan, 3.0f, 1.0f};
-    EXPECT_EQ(MedianOf(sorted, 3, scratch), 1.0f);
+    const float leading[] = {nan, 3.0f, 1.0f};
+    EXPECT_EQ(MedianOf(leading, 3, scratch), 1.0f);
 }
 
 }  // namespace

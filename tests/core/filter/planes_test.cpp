@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -206,6 +210,97 @@ TEST(FilterEngine, MixPictureConvertsYuvPlanesAndKeepsTheSecondPicture) {
     EXPECT_EQ(engine.GetMatrix(), ColorMatrix::RGB);
     EXPECT_EQ(engine.GetPlane(0)[0], 200.0f);
     EXPECT_EQ(engine.GetPlane(2)[1], 9.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Samples of every kind the planes can hold after filtering.
+std::vector<float> WildSamples(std::mt19937& random, std::size_t count) {
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              kInf,
+                              -kInf,
+                              1e30f,
+                              -1e30f,
+                              255.0f,
+                              254.9999f,
+                              -0.0f};
+    std::uniform_real_distribution<float> value(-400.0f, 600.0f);
+    std::uniform_int_distribution<int> pick(0, 15);
+    std::vector<float> samples(count);
+    for (float& s : samples) {
+        const int k = pick(random);
+        s = k < 8 ? specials[k] : value(random);
+    }
+    return samples;
+}
+
+std::uint32_t Bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+TEST(PlaneKernels, MatchTheReferencesOnWildSamples) {
+    std::mt19937 random(2024);
+    const int width = 17;
+    const int height = 11;
+    const std::size_t count = width * height;
+    std::uniform_int_distribution<int> byte(0, 255);
+    const float weights[][2] = {{0, 1}, {0.35f, 0.65f}, {1, -1}, {10, -10}, {kInf, 0.05f}};
+    for (bool yuv : {false, true}) {
+        for (const auto& w : weights) {
+            std::vector<Rgb> pixels(count);
+            for (Rgb& p : pixels) {
+                p = {static_cast<std::uint8_t>(byte(random)),
+                     static_cast<std::uint8_t>(byte(random)),
+                     static_cast<std::uint8_t>(byte(random))};
+            }
+            Bitmap picture = MakePicture(width, height, pixels);
+            FilterEngine engine;
+            engine.Attach(picture);
+            if (yuv) {
+                engine.SelectYUV(1, 1, 1);
+            }
+            ASSERT_TRUE(engine.BuildPlanes());
+            std::vector<float> planes[3];
+            for (int p = 0; p < 3; ++p) {
+                planes[p] = WildSamples(random, count);
+                std::copy(planes[p].begin(), planes[p].end(), engine.GetPlane(p));
+            }
+            std::vector<unsigned char> bgra;
+            for (const Rgb& p : pixels) {
+                bgra.insert(bgra.end(), {p.b, p.g, p.r, kFixtureAlpha});
+            }
+            engine.Compose(w[0], w[1]);
+            ReferenceCompose(bgra, planes[0], planes[1], planes[2], yuv, w[0], w[1]);
+            for (std::size_t i = 0; i < count; ++i) {
+                const Rgb got =
+                    PixelAt(picture, static_cast<int>(i % width), static_cast<int>(i / width));
+                ASSERT_EQ(got, (Rgb{bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]})) << i;
+            }
+            EXPECT_TRUE(AlphaUntouched(picture));
+
+            // A change of matrix converts the wild samples the same way.
+            if (yuv) {
+                engine.SelectRGB(1, 1, 1);
+            } else {
+                engine.SelectYUV(1, 1, 1);
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                std::array<float, 3> want;
+                if (yuv) {
+                    const auto rgb = ReferenceYuvToRgb(planes[0][i], planes[1][i], planes[2][i]);
+                    want = {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]),
+                            static_cast<float>(rgb[2])};
+                } else {
+                    want = ReferenceRgbToYuv(planes[0][i], planes[1][i], planes[2][i]);
+                }
+                for (int p = 0; p < 3; ++p) {
+                    ASSERT_EQ(Bits(engine.GetPlane(p)[i]), Bits(want[p])) << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
