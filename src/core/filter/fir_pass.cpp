@@ -4,13 +4,18 @@
 #include <cstddef>
 
 void FirLine(const float* extended, float* out, int length, const double* taps, int count) {
+    // Tap by tap over the whole line: every output still takes its taps in
+    // order t = 0, 1, ..., but neighbouring outputs are independent, so the
+    // inner loop runs across samples.
     for (int i = 0; i < length; ++i) {
-        const float* window = extended + i;
-        float sum = 0.0f;
-        for (int t = 0; t < count; ++t) {
-            sum = static_cast<float>(window[t] * taps[t] + sum);
+        out[i] = 0.0f;
+    }
+    for (int t = 0; t < count; ++t) {
+        const double tap = taps[t];
+        const float* window = extended + t;
+        for (int i = 0; i < length; ++i) {
+            out[i] = static_cast<float>(window[i] * tap + out[i]);
         }
-        out[i] = sum;
     }
 }
 
