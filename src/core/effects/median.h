@@ -9,12 +9,13 @@
 // is whatever that sort leaves there.
 float MedianOf(const float* window, int length, float* scratch);
 
-// out[i] = MedianOf(extended[i .. i + window - 1]) for i = 0 .. length - 1.
+// out[i] = MedianOf(extended[i .. i + window - 1]) for i = 0 .. length - 1,
+// bit for bit. `scratch` holds 2 x window floats.
 void MedianLine(const float* extended, float* out, int length, int window, float* scratch);
 
 // Median of rows firstRow .. firstRow + rowCount - 1 of a plane, each row in
 // place from its own unchanged samples. The buffers must hold lines of
-// `width` samples extended by window / 2, and `window` scratch samples.
+// `width` samples extended by window / 2, and 2 x window scratch samples.
 void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
                 LineBuffers& buffers);
 

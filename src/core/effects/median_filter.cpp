@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cstddef>
 #include <cstdint>
 
 #include "core/effects/median.h"
@@ -16,7 +17,8 @@ bool FilterEngine::MedianFilter(int length, bool horizontal) {
     const int lines = horizontal ? m_height : m_width;
 
     LineBuffers buffers;
-    if (filtering && !buffers.Allocate(lineLength, length / 2, length)) {
+    if (filtering &&
+        !buffers.Allocate(lineLength, length / 2, 2 * std::size_t{static_cast<unsigned>(length)})) {
         return false;
     }
     if (filtering) {

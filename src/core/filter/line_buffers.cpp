@@ -11,15 +11,15 @@ std::unique_ptr<float[]> NewFloats(std::size_t count) {
 
 }  // namespace
 
-bool LineBuffers::Allocate(int length, int half, int scratch) {
-    if (length < 0 || half < 0 || scratch < 0) {
+bool LineBuffers::Allocate(int length, int half, std::size_t scratch) {
+    if (length < 0 || half < 0) {
         return false;
     }
     const std::size_t extended =
         static_cast<std::size_t>(length) + 2 * static_cast<std::size_t>(half);
     m_extended = NewFloats(extended);
     m_output = NewFloats(static_cast<std::size_t>(length));
-    m_scratch = NewFloats(static_cast<std::size_t>(scratch));
+    m_scratch = NewFloats(scratch);
     return m_extended && m_output && m_scratch;
 }
 

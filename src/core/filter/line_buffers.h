@@ -11,7 +11,7 @@ class LineBuffers {
   public:
     // Room for lines of `length` samples extended by `half` samples on each
     // side, plus `scratch` floats. False when the memory cannot be had.
-    bool Allocate(int length, int half, int scratch = 0);
+    bool Allocate(int length, int half, std::size_t scratch = 0);
 
     float* Extended() { return m_extended.get(); }
     float* Output() { return m_output.get(); }

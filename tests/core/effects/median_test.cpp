@@ -124,7 +124,7 @@ TEST(MedianRowsAndColumns, MatchTheReferenceAndASortedWindow) {
                 std::vector<float> plane = input;
                 std::vector<float> reference = input;
                 LineBuffers buffers;
-                ASSERT_TRUE(buffers.Allocate(horizontal ? width : height, window / 2, window));
+                ASSERT_TRUE(buffers.Allocate(horizontal ? width : height, window / 2, 2 * window));
                 if (horizontal) {
                     MedianRows(plane.data(), width, 0, height, window, buffers);
                 } else {
@@ -173,6 +173,37 @@ TEST(MedianOf, WindowsWithNanGiveWhatTheExchangeSortGives) {
     EXPECT_TRUE(std::isnan(MedianOf(stuck, 3, scratch)));
     const float leading[] = {nan, 3.0f, 1.0f};
     EXPECT_EQ(MedianOf(leading, 3, scratch), 1.0f);
+}
+
+TEST(MedianLine, MatchesTheExchangeSortBitForBit) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Signed zeros are equal but not the same bits; NaN only now and then,
+    // so that windows with and without it follow each other.
+    const float values[] = {-0.0f, 0.0f, 1.0f, 1.0f, -3.0f, 2.5f, inf, -inf, nan, -nan};
+    std::mt19937 random(7);
+    std::discrete_distribution<int> pick({4, 4, 3, 3, 2, 2, 1, 1, 0.3, 0.3});
+    for (int length : {1, 2, 5, 17, 40}) {
+        for (int window : {1, 3, 5, 9, 33}) {
+            for (int round = 0; round < 20; ++round) {
+                std::vector<float> line(length);
+                for (float& v : line) {
+                    v = values[pick(random)];
+                }
+                std::vector<float> extended(length + 2 * (window / 2));
+                std::vector<float> out(length);
+                std::vector<float> scratch(2 * window);
+                ExtendLine(line.data(), 1, length, window / 2, extended.data());
+                MedianLine(extended.data(), out.data(), length, window, scratch.data());
+                for (int i = 0; i < length; ++i) {
+                    const std::vector<float> w(extended.begin() + i, extended.begin() + i + window);
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
+                              std::bit_cast<std::uint32_t>(ReferenceExchangeSortMedian(w)))
+                        << "length " << length << ", window " << window << ", output " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
