@@ -22,6 +22,10 @@ std::vector<std::uint8_t> TiffWriter::Encode(const Bitmap& bitmap) {
     if (bitmap.GetBitsPerPixel() != 32) {
         throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as TIFF");
     }
+    // libtiff would write an empty picture, which no reader accepts.
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
+        throw CTextException(kErrorEncoding, "a picture without pixels cannot be written as TIFF");
+    }
     TiffMemoryFile file;
     if (!file.Open()) {
         Fail(file, "the TIFF encoder cannot be started");
