@@ -121,9 +121,9 @@ std::vector<DepthCase> DepthCases() {
     for (int depth : {1, 2, 4, 8}) {
         // Index 1 in the first pixel, the last entry in the second.
         const int last = depth == 1 ? 1 : 3;
-        Pixels row = {static_cast<std::uint8_t>(1 << (8 - depth) | last << (8 - 2 * depth))};
-        if (depth == 8) {
-            row = {1, static_cast<std::uint8_t>(last)};
+        Pixels row = {1, static_cast<std::uint8_t>(last)};
+        if (depth < 8) {
+            row = {static_cast<std::uint8_t>(1 << (8 - depth) | last << (8 - 2 * depth))};
         }
         const std::string name = "palette" + std::to_string(depth);
         DepthCase* c = add(name.c_str(), PNG_COLOR_TYPE_PALETTE, depth, 2, row, {}, false);

@@ -24,6 +24,7 @@ struct TiffFixture {
     std::uint16_t photometric = PHOTOMETRIC_MINISBLACK;
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     std::uint16_t compression = COMPRESSION_NONE;
+    std::uint16_t predictor = PREDICTOR_NONE;
     std::vector<std::uint16_t> extraSamples;
     std::uint32_t tileSize = 0;                   // 0: strips
     std::vector<std::uint16_t> red, green, blue;  // colour map
@@ -58,6 +59,9 @@ std::vector<std::uint8_t> EncodeFixture(const TiffFixture& f) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, f.planar);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
+    if (f.predictor != PREDICTOR_NONE) {
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, f.predictor);
+    }
     if (!f.extraSamples.empty()) {
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(f.extraSamples.size()),
                      f.extraSamples.data());
@@ -255,13 +259,26 @@ std::vector<LayoutCase> LayoutCases() {
     TiffFixture separate = Colour(8, 4, rgba, {EXTRASAMPLE_UNASSALPHA});
     separate.planar = PLANARCONFIG_SEPARATE;
     cases.push_back({"separatePlanes", separate, rgbaStraight, true});
-    for (std::uint16_t compression :
-         {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS}) {
-        TiffFixture compressed = Colour(8, 3, kRgb8);
-        compressed.compression = compression;
-        cases.push_back(
-            {"compression" + std::to_string(compression), compressed, kRgb8Expected, false});
+    for (std::uint16_t compression : {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE,
+                                      COMPRESSION_PACKBITS, COMPRESSION_LZMA, COMPRESSION_ZSTD}) {
+        if (!TIFFIsCODECConfigured(compression)) {
+            continue;
+        }
+        for (std::uint16_t predictor : {PREDICTOR_NONE, PREDICTOR_HORIZONTAL}) {
+            if (compression == COMPRESSION_PACKBITS && predictor != PREDICTOR_NONE) {
+                continue;
+            }
+            TiffFixture compressed = Colour(8, 3, kRgb8);
+            compressed.compression = compression;
+            compressed.predictor = predictor;
+            cases.push_back({"compression" + std::to_string(compression) + "predictor" +
+                                 std::to_string(predictor),
+                             compressed, kRgb8Expected, false});
+        }
     }
+    TiffFixture fax = Grey(PHOTOMETRIC_MINISWHITE, 1, {0, 1, 0, 1, 1, 0});
+    fax.compression = COMPRESSION_CCITTFAX4;
+    cases.push_back({"fax4", fax, Greys({255, 0, 255, 0, 0, 255}), false});
     // CMYK goes through the library's RGBA interface.
     TiffFixture cmyk = Colour(8, 4, {0,   255, 255, 0, 0, 0, 0,   0, 0, 0, 0, 255,
                                      255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0, 128});
