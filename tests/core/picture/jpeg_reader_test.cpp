@@ -23,6 +23,7 @@ struct JpegFixture {
     J_COLOR_SPACE input = JCS_RGB;
     J_COLOR_SPACE stored = JCS_YCbCr;
     bool progressive = false;
+    bool withoutAdobeMarker = false;  // drop the APP14 segment libjpeg writes for CMYK
     // Samples of pixel (x, y) in the input colour space.
     std::vector<std::uint8_t> (*sample)(int x, int y) = nullptr;
 };
@@ -61,6 +62,16 @@ std::vector<std::uint8_t> EncodeFixture(const JpegFixture& fixture) {
     jpeg_destroy_compress(&info);
     std::vector<std::uint8_t> file(buffer, buffer + size);
     std::free(buffer);
+    if (fixture.withoutAdobeMarker) {
+        for (std::size_t i = 2; i + 3 < file.size(); ++i) {
+            if (file[i] == 0xFF && file[i + 1] == 0xEE) {
+                const std::size_t length = std::size_t{file[i + 2]} << 8 | file[i + 3];
+                file.erase(file.begin() + static_cast<std::ptrdiff_t>(i),
+                           file.begin() + static_cast<std::ptrdiff_t>(i + 2 + length));
+                break;
+            }
+        }
+    }
     return file;
 }
 
@@ -71,6 +82,12 @@ std::vector<std::uint8_t> RgbBlocks(int x, int y) {
 }
 std::vector<std::uint8_t> GreyBlocks(int x, int y) {
     return {static_cast<std::uint8_t>((x < 8) == (y < 8) ? 30 : 210)};
+}
+// Plain CMYK: red ink (magenta and yellow) on the left, 50 % black on the
+// right.
+std::vector<std::uint8_t> PlainCmykBlocks(int x, int) {
+    return x < 8 ? std::vector<std::uint8_t>{0, 255, 255, 0}
+                 : std::vector<std::uint8_t>{0, 0, 0, 128};
 }
 // Adobe-style CMYK: each value is 255 minus the ink, so this is pure red ink
 // (magenta and yellow) on the left and a 50 % black on the right.
@@ -121,6 +138,12 @@ TEST(JpegReader, ReadsGreyColourProgressiveAndCmyk) {
         cases.back().fixture.input = JCS_CMYK;
         cases.back().fixture.stored = stored;
     }
+    cases.push_back({"cmykWithoutAdobeMarker", {}, {{3, 3, 0, 0, 255}, {12, 3, 127, 127, 127}}});
+    cases.back().fixture.sample = PlainCmykBlocks;
+    cases.back().fixture.components = 4;
+    cases.back().fixture.input = JCS_CMYK;
+    cases.back().fixture.stored = JCS_CMYK;
+    cases.back().fixture.withoutAdobeMarker = true;
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> file = EncodeFixture(c.fixture);

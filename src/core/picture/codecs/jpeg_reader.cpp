@@ -10,13 +10,13 @@
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #include "core/picture/codecs/codec.h"
 #include "core/picture/picture_limits.h"
-#include "core/picture/text_exception.h"
 
 namespace {
 

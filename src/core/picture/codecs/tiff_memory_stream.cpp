@@ -50,7 +50,7 @@ bool TiffMemoryFile::Open() {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffSingleAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, this);
-    m_tiff = TIFFClientOpenExt("memory", m_writing ? "w" : "r", this, Read, Write, Seek,
+    m_tiff = TIFFClientOpenExt("TIFF", m_writing ? "w" : "r", this, Read, Write, Seek,
                                CloseStream, Size, Map, Unmap, options);
     TIFFOpenOptionsFree(options);
     if (m_tiff == nullptr) {
