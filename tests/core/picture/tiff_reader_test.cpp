@@ -25,6 +25,7 @@ struct TiffFixture {
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     std::uint16_t compression = COMPRESSION_NONE;
     std::uint16_t predictor = PREDICTOR_NONE;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
     std::vector<std::uint16_t> extraSamples;
     std::uint32_t tileSize = 0;                   // 0: strips
     std::vector<std::uint16_t> red, green, blue;  // colour map
@@ -59,6 +60,7 @@ std::vector<std::uint8_t> EncodeFixture(const TiffFixture& f) {
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, f.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, f.planar);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, f.compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, f.orientation);
     if (f.predictor != PREDICTOR_NONE) {
         TIFFSetField(tiff, TIFFTAG_PREDICTOR, f.predictor);
     }
@@ -275,6 +277,21 @@ std::vector<LayoutCase> LayoutCases() {
                                  std::to_string(predictor),
                              compressed, kRgb8Expected, false});
         }
+    }
+    // The first stored row is the bottom one, or the first stored column the
+    // right one.
+    struct Turn {
+        std::uint16_t orientation;
+        const char* name;
+        Pixels expected;
+    };
+    for (const Turn& turn :
+         {Turn{ORIENTATION_BOTLEFT, "bottomLeft", Greys({1, 2, 3, 10, 20, 30})},
+          Turn{ORIENTATION_TOPRIGHT, "topRight", Greys({30, 20, 10, 3, 2, 1})},
+          Turn{ORIENTATION_BOTRIGHT, "bottomRight", Greys({3, 2, 1, 30, 20, 10})}}) {
+        TiffFixture turned = Grey(PHOTOMETRIC_MINISBLACK, 8, {10, 20, 30, 1, 2, 3});
+        turned.orientation = turn.orientation;
+        cases.push_back({turn.name, turned, turn.expected, false});
     }
     TiffFixture fax = Grey(PHOTOMETRIC_MINISWHITE, 1, {0, 1, 0, 1, 1, 0});
     fax.compression = COMPRESSION_CCITTFAX4;

@@ -6,7 +6,8 @@
 // photometrics (YCbCr, CMYK, Lab, LogLuv ...) go through libtiff's RGBA
 // interface and come out opaque.
 //
-// Samples wider than 8 bits keep their high byte; narrower ones are scaled to
+// Row 0 of the bitmap is the picture's top row whatever the Orientation
+// field says. Samples wider than 8 bits keep their high byte; narrower ones are scaled to
 // 0..255. Associated (premultiplied) alpha is divided out, since the bitmap
 // holds straight colours; an extra sample the file does not declare as alpha
 // is ignored.
@@ -34,6 +35,7 @@ struct TiffLayout {
     std::uint16_t photometric = 0;
     std::uint16_t planarConfig = PLANARCONFIG_CONTIG;
     std::uint16_t sampleFormat = SAMPLEFORMAT_UINT;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
     ColourKind kind = ColourKind::kMinIsBlack;
     int colourSamples = 1;
     bool hasAlpha = false;
@@ -51,6 +53,7 @@ void ReadLayout(TIFF* tiff, TiffLayout& layout) {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samplesPerPixel);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &layout.planarConfig);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &layout.sampleFormat);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &layout.orientation);
     if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric) != 1) {
         layout.photometric = layout.samplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     }
@@ -308,6 +311,34 @@ void FinishAlpha(const TiffLayout& layout, Bitmap& bitmap) {
     }
 }
 
+// Puts the first stored row at the bottom and/or the first stored column at
+// the right, as the Orientation field says, so that row 0 is the top row.
+// The transposed orientations (5 to 8) are taken as their unrotated
+// counterparts, as libtiff's RGBA interface takes them.
+void ApplyOrientation(std::uint16_t orientation, Bitmap& bitmap) {
+    const bool mirror = orientation == ORIENTATION_TOPRIGHT ||
+                        orientation == ORIENTATION_BOTRIGHT ||
+                        orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+    const bool upsideDown =
+        orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+        orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+    std::uint8_t* const* rows = bitmap.GetRowTable();
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    if (mirror) {
+        for (int y = 0; y < height; ++y) {
+            for (int left = 0, right = width - 1; left < right; ++left, --right) {
+                std::swap_ranges(rows[y] + 4 * left, rows[y] + 4 * left + 4, rows[y] + 4 * right);
+            }
+        }
+    }
+    if (upsideDown) {
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(rows[top], rows[top] + 4 * std::size_t(width), rows[bottom]);
+        }
+    }
+}
+
 // libtiff's RGBA interface for the photometrics not read by hand. It writes
 // the whole raster bottom row first, which is how the bitmap's block stores
 // its rows, so it fills the block in place.
@@ -361,6 +392,7 @@ bool ReadTiff(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::s
             return false;
         }
         FinishAlpha(layout, bitmap);
+        ApplyOrientation(layout.orientation, bitmap);
         return true;
     } catch (const std::exception& error) {
         why = error.what();
