@@ -7,10 +7,10 @@
 // interface and come out opaque.
 //
 // Row 0 of the bitmap is the picture's top row whatever the Orientation
-// field says. Samples wider than 8 bits keep their high byte; narrower ones are scaled to
-// 0..255. Associated (premultiplied) alpha is divided out, since the bitmap
-// holds straight colours; an extra sample the file does not declare as alpha
-// is ignored.
+// field says. Samples wider than 8 bits keep their high byte; narrower ones
+// are scaled to 0..255. Associated (premultiplied) alpha is divided out,
+// since the bitmap holds straight colours; an extra sample the file does not
+// declare as alpha is ignored.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
