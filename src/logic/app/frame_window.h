@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class Bitmap;
+class PlotCanvas;
+
+// A rectangle in screen pixels: left and top included, right and bottom not.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+enum class ScrollBar { Horizontal, Vertical };
+
+// Scroll request codes, as the scroll bars send them. Horizontally 0 and 1
+// are line left and right, 2 and 3 page left and right, 6 and 7 the left and
+// right end.
+enum ScrollCode {
+    kScrollLineUp = 0,
+    kScrollLineDown = 1,
+    kScrollPageUp = 2,
+    kScrollPageDown = 3,
+    kScrollThumbPosition = 4,  // the thumb was released at the position given
+    kScrollThumbTrack = 5,     // the thumb is being dragged, at the position given
+    kScrollTop = 6,
+    kScrollBottom = 7,
+    kScrollEnd = 8,  // the request is over (mouse button or key released)
+};
+
+// A top-level frame window as the command logic drives it.
+class FrameWindow {
+  public:
+    virtual ~FrameWindow() = default;
+    virtual void SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) = 0;
+    virtual void SetScrollPos(ScrollBar bar, int position, bool redraw) = 0;
+    // Marks the whole client area for painting, with or without erasing the
+    // background first.
+    virtual void Invalidate(bool erase) = 0;
+    // Paints pending invalid parts now, before returning.
+    virtual void Update() = 0;
+    // Invalidate, erase and paint before returning.
+    virtual void RedrawNow() = 0;
+    virtual void Show() = 0;
+    // The outer rectangle, frame and caption included.
+    virtual WindowRect GetWindowRect() const = 0;
+    // Destroys the window now. The front end calls the window's events
+    // object's OnDestroy and then deletes that object and this one before
+    // returning; the caller touches neither afterwards.
+    virtual void Destroy() = 0;
+};
+
+// Where the picture window paints.
+class PictureSurface {
+  public:
+    virtual ~PictureSurface() = default;
+    // Draws the whole picture at 1:1 with its top-left corner at (x, y) of
+    // the client area (clipped to the area being painted). The picture may be
+    // the 16 x 16 placeholder at 8 bits a pixel with its grey palette.
+    virtual void DrawBitmap(const Bitmap& bitmap, int x, int y) = 0;
+};
+
+// Notifications of the picture window. No notification comes before Show;
+// every change of the client size (the first one at Show) comes as OnSize.
+class PictureWindowEvents {
+  public:
+    virtual ~PictureWindowEvents() = default;
+    virtual void OnPaint(PictureSurface& surface) = 0;
+    virtual void OnSize(int clientWidth, int clientHeight) = 0;
+    virtual void OnHScroll(int code, int thumbPosition) = 0;
+    virtual void OnVScroll(int code, int thumbPosition) = 0;
+    // The window is being destroyed, by the program or by the user.
+    virtual void OnDestroy() = 0;
+};
+
+// Notifications of the frequency plot window. The front end repaints the
+// whole plot on every resize.
+class PlotWindowEvents {
+  public:
+    virtual ~PlotWindowEvents() = default;
+    // `canvas` draws in client coordinates with a one-pixel black pen, black
+    // text on an opaque white ground; the background is already erased.
+    virtual void OnPaint(PlotCanvas& canvas) = 0;
+    virtual void OnDestroy() = 0;
+};

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/common/message_sink.h"
+#include "core/filter/filter_engine.h"
+#include "core/filter/filter_spec.h"
+#include "core/picture/bitmap.h"
+#include "core/picture/undo_history.h"
+#include "logic/app/dialog_view.h"
+#include "logic/effects/effect_commands.h"
+#include "logic/effects/effects_dlg.h"
+#include "logic/filter/progress_dlg.h"
+#include "logic/response/frequency_view.h"
+
+class CLumenDataWindow;
+class CPicWnd;
+class UserInterface;
+
+// The main dialog (template 102): owns the picture, the filter, the engine,
+// the undo history, the effect dialogs, the windows and the default file
+// names, and routes every control to its command.
+//
+// A front end runs it as the application's modal main dialog:
+//     CVellumDlg dialog(ui);
+//     ui.RunModalDialog(kMainTemplate, dialog);
+// and forwards control commands to OnCommand, track bar moves to OnHScroll
+// and the system menu's About entry (command 16) to OnSysCommand.
+class CVellumDlg : public DialogHandler, public EffectCommands, private MessageSink {
+  public:
+    explicit CVellumDlg(UserInterface& ui);
+    ~CVellumDlg() override;
+    CVellumDlg(const CVellumDlg&) = delete;
+    CVellumDlg& operator=(const CVellumDlg&) = delete;
+
+    // DialogHandler: the routing table.
+    void OnInitDialog(DialogView& view) override;
+    void OnCommand(int id) override;
+    void OnHScroll(int id) override;
+    void OnDestroy() override;
+    // True when the command was the About entry (shown here); other system
+    // commands are the front end's.
+    bool OnSysCommand(int command);
+
+    // Commands, one per control.
+    void OnOK();  // Quit
+    void OnCancel();
+    void OnHelp();
+    void OnEffects();
+    void OnLoadPicture();
+    void OnReloadPicture();
+    void OnSavePicture();
+    void OnToClipboard();
+    void OnShowPicture();
+    void OnHidePicture();
+    void OnUndo();
+    void OnRedo();
+    void OnSelectFilter();
+    void OnClearFilter();
+    void OnDisplayFilter();
+    void OnApplyFilter();
+    void OnRgb();
+    void OnYuv();
+    void OnHorizontal();
+    void OnVertical();
+    void OnDefault();
+    void OnLoadAndMix();
+    void SaveProject();
+    void LoadProject();
+
+    // Operations other parts call.
+    void ShowPictureWindow();
+    void HidePictureWindow();
+    void RedrawPicture();
+    bool ReadDefaults();
+    bool WriteDefaults();
+    void UpdateFilterDisplay();
+    void UpdateFrequencyView();
+    void OpenFrequencyWindow();
+    void CloseFrequencyWindow();
+    void ShowWeights();
+
+    // EffectCommands: reached by the effect dialogs' Apply buttons.
+    void ApplyMedian(int length) override;
+    void ApplySwap(int mode) override;
+    void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
+
+    // Sets one weight and shows it on its track bar and label as ShowWeights
+    // does (the other track bar is not touched).
+    void SetOriginalWeight(float weight);
+    void SetFilteredWeight(float weight);
+
+    // Observers for the runner and the tests.
+    const Bitmap& GetPicture() const { return m_picture; }
+    bool IsPictureLoaded() const { return m_pictureLoaded; }
+    const std::string& GetPictureFileName() const { return m_pictureFileName; }
+    const std::string& GetProjectPath() const { return m_projectPath; }
+    const FilterSpec& GetFilterSpec() const { return m_filterSpec; }
+    const FilterEngine* GetEngine() const { return m_engine.get(); }
+    const UndoHistory& GetUndo() const { return m_undo; }
+    float GetOriginalWeight() const { return m_originalWeight; }
+    float GetFilteredWeight() const { return m_filteredWeight; }
+    CPicWnd* GetPictureWnd() const { return m_pictureWnd; }
+    CLumenDataWindow* GetFrequencyWnd() const { return m_frequencyWnd; }
+    CEffectsDlg& GetEffectsDlg() { return m_effectsDlg; }
+    DialogView* GetView() const { return m_view; }
+    const std::string& GetDefaultMediaFileName() const { return m_defaultMediaFileName; }
+    const std::string& GetDefaultFilterFileName() const { return m_defaultFilterFileName; }
+    const std::string& GetDefaultProjectFileName() const { return m_defaultProjectFileName; }
+    bool HasResponseBuffers() const { return m_response != nullptr; }
+
+  private:
+    void ShowMessage(const std::string& text) override;  // MessageSink
+    void Message(const std::string& text);
+
+    // Data exchange towards the variables: check box 1006, track bars 1029
+    // and 1030, check box 1034.
+    void UpdateData();
+    // SelectRGB or SelectYUV with the channel boxes of the selected matrix.
+    void SelectMatrixFromControls();
+    // A new engine attached to the picture, replacing the old one.
+    void RenewEngine();
+    void ShowWeight(int trackId, int labelId, float weight);
+    void OnWeightTrack(int trackId, int labelId, float& weight);
+    // Reads a picture file into `target`; shows "Error decoding ..." and
+    // returns false on failure.
+    bool ReadPictureFile(const std::string& path, Bitmap& target);
+    bool WriteProjectFile(const std::string& path, std::string& why);
+    bool ReadProjectFile(const std::string& path);
+    void SetMatrixControls(bool rgb);
+    void SetDirectionControls(bool horizontal);
+
+    UserInterface& m_ui;
+    DialogView* m_view = nullptr;
+    ProgressDialogFactory m_progressFactory;
+
+    UndoHistory m_undo;
+    CEffectsDlg m_effectsDlg;
+    float m_filteredWeight = 1.0f;
+    float m_originalWeight = 0.0f;
+    bool m_pictureLoaded = false;
+    std::string m_pictureFileName;
+    std::string m_projectPath;
+    std::unique_ptr<ResponseBuffers> m_response;
+    CLumenDataWindow* m_frequencyWnd = nullptr;
+    CPicWnd* m_pictureWnd = nullptr;
+    FilterSpec m_filterSpec;
+    Bitmap m_picture;
+    std::unique_ptr<FilterEngine> m_engine;
+    std::string m_defaultMediaFileName;
+    std::string m_defaultFilterFileName;
+    std::string m_defaultProjectFileName;
+    int m_displayFilter = 0;
+    int m_originalPos = 0;
+    int m_filteredPos = 0;
+    int m_eraseUnchecked = 0;
+};

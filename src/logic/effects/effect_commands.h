@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The main dialog's operations that the effect dialogs' Apply buttons reach.
+class EffectCommands {
+  public:
+    virtual ~EffectCommands() = default;
+    virtual void ApplyMedian(int length) = 0;
+    virtual void ApplySwap(int mode) = 0;
+    virtual void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) = 0;
+};

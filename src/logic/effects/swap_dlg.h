@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "logic/app/dialog_view.h"
+
+class EffectCommands;
+class UserInterface;
+
+// The modal Swap dialog (template 131), made anew for every opening so it
+// always starts with nothing selected.
+class CSwapDlg : public DialogHandler {
+  public:
+    CSwapDlg(UserInterface& ui, EffectCommands& commands);
+
+    // Runs the dialog modally until it is closed.
+    int DoModal();
+
+    void OnInitDialog(DialogView& view) override;
+    void OnCommand(int id) override;
+
+    int GetSwapMode() const { return m_swapMode; }
+
+  private:
+    void OnOK();  // Apply
+
+    UserInterface& m_ui;
+    EffectCommands& m_commands;
+    int m_swapMode = 0;  // 0 none, 1 G<->B, 2 R<->G, 3 R<->B
+    DialogView* m_view = nullptr;
+};
