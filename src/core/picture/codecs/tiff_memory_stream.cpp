@@ -50,8 +50,8 @@ bool TiffMemoryFile::Open() {
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffSingleAllocation);
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, this);
-    m_tiff = TIFFClientOpenExt("TIFF", m_writing ? "w" : "r", this, Read, Write, Seek,
-                               CloseStream, Size, Map, Unmap, options);
+    m_tiff = TIFFClientOpenExt("TIFF", m_writing ? "w" : "r", this, Read, Write, Seek, CloseStream,
+                               Size, Map, Unmap, options);
     TIFFOpenOptionsFree(options);
     if (m_tiff == nullptr) {
         SetReason("the TIFF file cannot be opened");
