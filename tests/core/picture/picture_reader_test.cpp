@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/image_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -70,11 +72,9 @@ std::vector<RecognitionCase> RecognitionCases() {
     const std::string unknown = "Decoder error: Unknown file type.\n";
     Bytes pict(600, 0);
     pict[522] = 0x00, pict[523] = 0x11, pict[524] = 0x02, pict[525] = 0xFF;
-    Bytes eps = {0xC5, 0xD0, 0xD3, 0xC6};
-    eps.resize(40, 0);
-    eps[20] = 30, eps[24] = 10;  // a 10-byte preview at 30
-    Bytes epsOutside = eps;
-    epsOutside[24] = 11;
+    Bytes epsOutside = {0xC5, 0xD0, 0xD3, 0xC6};
+    epsOutside.resize(40, 0);
+    epsOutside[20] = 30, epsOutside[24] = 11;  // 11 bytes at 30 of a 40-byte file
     Bytes tga(18, 0);
     tga[2] = 2, tga[16] = 24;
     Bytes bmpHeaderOnly = {'B', 'M'};
@@ -90,28 +90,6 @@ std::vector<RecognitionCase> RecognitionCases() {
         {"Pgm", FromText("P5 1 1 255\n\x07"), "a.pgm", 8, unknown},
         {"BmpDamaged", bmpHeaderOnly, "a.bmp", kErrorDecoding,
          "Decoder error: the file ends inside its headers\n"},
-        {"PngNamedJpg",
-         {0x89, 'P', 'N', 'G', 13, 10, 26, 10},
-         "photo.jpg",
-         kErrorDecoding,
-         "Decoder error: stand-in PNG decoder\n"},
-        {"Jpeg",
-         {0xFF, 0xD8, 0xFF, 0xE0},
-         "a.png",
-         kErrorDecoding,
-         "Decoder error: stand-in JPEG decoder\n"},
-        {"TiffIntel",
-         {0x49, 0x49, 0x2A, 0},
-         "a",
-         kErrorDecoding,
-         "Decoder error: stand-in TIFF decoder given 4 bytes\n"},
-        {"TiffMotorola",
-         {0x4D, 0x4D, 0, 0x2A},
-         "a",
-         kErrorDecoding,
-         "Decoder error: stand-in TIFF decoder given 4 bytes\n"},
-        {"EpsTiffPreview", eps, "a.eps", kErrorDecoding,
-         "Decoder error: stand-in TIFF decoder given 10 bytes\n"},
         {"EpsTiffPreviewOutside", epsOutside, "a.eps", kErrorDecoding,
          "Decoder error: the TIFF preview (11 bytes at 30) lies outside the file\n"},
         {"PcxDamaged",
@@ -133,6 +111,59 @@ TEST_P(Recognition, RoutesByContent) {
 
 INSTANTIATE_TEST_SUITE_P(PictureReader, Recognition, testing::ValuesIn(RecognitionCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A 2 x 1 picture: blue 10, green 20, red 30 and blue 40, green 50, red 60.
+Bitmap TwoPixels() {
+    Bitmap bitmap;
+    bitmap.Create(2, 1, 32, false);
+    std::uint8_t* row = bitmap.GetRowTable()[0];
+    const std::uint8_t bytes[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+    std::copy(bytes, bytes + 8, row);
+    return bitmap;
+}
+
+Bytes FirstPixel(const Bitmap& bitmap) {
+    const std::uint8_t* p = bitmap.GetRowTable()[0];
+    return Bytes(p, p + 4);
+}
+
+// The content decides, not the name: each library format is read whatever
+// its file is called.
+TEST(PictureReader, ReadsLibraryFormatsByContent) {
+    const Bytes png = PngWriter().Encode(TwoPixels());
+    const Bytes tiff = TiffWriter().Encode(TwoPixels());
+    Bytes eps = {0xC6, 0xD3, 0xD0, 0xC5};
+    eps.resize(32, 0);
+    SetLe32(eps, 20, 32);
+    SetLe32(eps, 24, static_cast<std::uint32_t>(tiff.size()));
+    Append(eps, tiff);
+    for (const auto& [bytes, name] :
+         {std::pair{png, "photo.jpg"}, std::pair{tiff, "scan.png"}, std::pair{eps, "figure.eps"}}) {
+        Bitmap bitmap;
+        PictureReader().ReadMemory(bytes.data(), bytes.size(), name, bitmap);
+        ASSERT_EQ(bitmap.GetWidth(), 2) << name;
+        EXPECT_EQ(FirstPixel(bitmap), (Bytes{10, 20, 30, 255})) << name;
+    }
+    const Bytes jpeg = JpegWriter().Encode(TwoPixels());
+    Bitmap bitmap;
+    PictureReader().ReadMemory(jpeg.data(), jpeg.size(), "photo.bmp", bitmap);
+    EXPECT_EQ(bitmap.GetWidth(), 2);
+}
+
+// Damaged library formats fail with the library's reason, not as unknown.
+TEST(PictureReader, DamagedLibraryFormatsFailAsDecoderErrors) {
+    const Bytes signatures[] = {{0x89, 'P', 'N', 'G', 13, 10, 26, 10},
+                                {0xFF, 0xD8, 0xFF, 0xE0},
+                                {0x49, 0x49, 0x2A, 0},
+                                {0x4D, 0x4D, 0, 0x2A}};
+    for (const Bytes& bytes : signatures) {
+        const Outcome outcome = ReadExpectingFailure(bytes, "a");
+        EXPECT_EQ(outcome.code, kErrorDecoding) << outcome.text;
+        EXPECT_EQ(outcome.text.rfind("Decoder error: ", 0), 0u) << outcome.text;
+        EXPECT_EQ(outcome.text.back(), '\n');
+        EXPECT_EQ(outcome.text.find("Unknown file type."), std::string::npos) << outcome.text;
+    }
+}
 
 TEST(PictureReader, ReadsBmpAndPcxWhateverTheirNames) {
     Bitmap bitmap;
