@@ -101,11 +101,11 @@ struct TypeRule {
 };
 
 const TypeRule kTypeRules[] = {
-    {IsBmp, ReadBmp, nullptr},           {IsTga, nullptr, kUnknownFileType},
+    {IsBmp, ReadBmp, nullptr},           {IsTga, ReadTga, nullptr},
     {IsTiff, ReadTiff, nullptr},         {IsGif, nullptr, "paintlib does not support gif."},
     {IsPict, nullptr, kUnknownFileType}, {IsJpeg, ReadJpeg, nullptr},
     {IsPng, ReadPng, nullptr},           {IsEpsWithTiff, ReadEpsTiffPreview, nullptr},
-    {IsPcx, ReadPcx, nullptr},           {IsPgm, nullptr, kUnknownFileType},
+    {IsPcx, ReadPcx, nullptr},           {IsPgm, ReadPgm, nullptr},
 };
 
 [[noreturn]] void ThrowDecoderError(int code, const std::string& reason) {

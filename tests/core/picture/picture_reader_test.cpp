@@ -75,8 +75,6 @@ std::vector<RecognitionCase> RecognitionCases() {
     Bytes epsOutside = {0xC5, 0xD0, 0xD3, 0xC6};
     epsOutside.resize(40, 0);
     epsOutside[20] = 30, epsOutside[24] = 11;  // 11 bytes at 30 of a 40-byte file
-    Bytes tga(18, 0);
-    tga[2] = 2, tga[16] = 24;
     Bytes bmpHeaderOnly = {'B', 'M'};
     return {
         {"TextNamedBmp", FromText("just some words\n"), "notes.bmp", 8, unknown},
@@ -85,9 +83,7 @@ std::vector<RecognitionCase> RecognitionCases() {
          "Decoder error: paintlib does not support gif.\n"},
         {"MetafileNameComesFirst", OnePixelBmp(), "drawing.wmf", 8, unknown},
         {"EnhancedMetafileNameAnyCase", OnePixelBmp(), "x.Emf.bmp", 8, unknown},
-        {"Tga", tga, "a.tga", 8, unknown},
         {"Pict", pict, "a.pct", 8, unknown},
-        {"Pgm", FromText("P5 1 1 255\n\x07"), "a.pgm", 8, unknown},
         {"BmpDamaged", bmpHeaderOnly, "a.bmp", kErrorDecoding,
          "Decoder error: the file ends inside its headers\n"},
         {"EpsTiffPreviewOutside", epsOutside, "a.eps", kErrorDecoding,
