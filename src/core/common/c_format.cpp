@@ -23,7 +23,7 @@ std::string FormatNumber(const char* format, double value) {
     return printed.substr(0, at) + "." + printed.substr(at + std::strlen(point));
 }
 
-std::string FormatInteger(const char* format, long long value) {
+std::string FormatInteger(const char* format, int value) {
     char text[64];
     const int length = std::snprintf(text, sizeof text, format, value);
     return std::string(text, length < 0 ? 0 : std::min<std::size_t>(length, sizeof text - 1));

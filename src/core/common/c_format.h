@@ -9,4 +9,4 @@
 // Examples: FormatNumber("%f", 1.0) == "1.000000", FormatNumber("%.2f", 0.35).
 std::string FormatNumber(const char* format, double value);
 // The same for one integer, e.g. FormatInteger("%i", 3).
-std::string FormatInteger(const char* format, long long value);
+std::string FormatInteger(const char* format, int value);

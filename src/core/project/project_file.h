@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -22,13 +23,25 @@ struct ProjectSettingsRead {
 };
 
 // The file's text: eleven setting lines, then one "%E" line per coefficient
-// with a three-digit exponent (2.500000E-001).
+// with a three-digit exponent (2.500000E-001). Lines end in a line feed
+// alone. Infinite values are written as overflowing decimals (1.000000E+999,
+// and 1.000000E+999 after ";MO=" or ";MF="), which read back as infinite; a
+// NaN is written as NAN or nan, which reads back as 0.
 std::string FormatProjectFile(const ProjectSettings& settings, const double* coefficients,
                               int count);
+// One coefficient line's number without its line feed, e.g. "-2.500000E-001".
+std::string FormatCoefficient(double value);
+
 // Writes the file beside the target and renames it over the target; false
 // with `why` set when that fails (the old file is then untouched).
 bool WriteProjectFile(const std::string& path, const ProjectSettings& settings,
                       const double* coefficients, int count, std::string& why);
-// False when the file cannot be opened; otherwise the setting lines read.
+
+// False (and `settings` unchanged) when the file cannot be opened; otherwise
+// `settings` holds what the setting lines say.
 bool ReadProjectFile(const std::string& path, ProjectSettingsRead& settings);
+// Applies the setting lines of a file's bytes to `settings`, every line in
+// turn, so the last occurrence of a key wins. Carriage return and line feed
+// count as one line feed. Any bytes are a readable project: the result is
+// always true.
 bool ParseProjectSettings(const char* data, std::size_t size, ProjectSettingsRead& settings);

@@ -20,5 +20,10 @@ class PlotCanvas {
 };
 
 // Paints the plot for an outer window size of width x height. Automatic
-// ranges are written back into `data`.
+// ranges are written back into `data`, and equal first and last indices
+// become 0 and the point count.
 void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, PlotCanvas& canvas);
+
+// A tick label: "% 8.2f" for 0 and for magnitudes strictly between 0.1 and
+// 9999.99, "% 8.2g" for everything else. The point never follows the locale.
+std::string FormatPlotValue(double value);

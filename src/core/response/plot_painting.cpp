@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+#include "core/response/plot_painting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/common/c_format.h"
+#include "core/response/curve_data.h"
+
+namespace {
+
+// Far beyond any window, yet small enough that sums of a few coordinates
+// cannot overflow an int.
+constexpr double kCoordinateLimit = 1 << 24;
+
+// Truncation toward zero that stays defined for huge, infinite and NaN
+// values: those end at the coordinate limit (NaN at 0).
+int Trunc(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
+
+// One curve's vertical range, area and scale.
+struct CurveArea {
+    int kind;
+    double* yMin;
+    double* yMax;
+    const double* values;
+    int top = 0;
+    int bottom = 0;
+    double scale = 0.0;
+    int baseline = 0;
+
+    bool Shown() const { return kind != None; }
+};
+
+void DrawValue(PlotCanvas& canvas, int x, int y, double value) {
+    canvas.TextOut(x, y, FormatPlotValue(value));
+}
+
+void DrawAxes(PlotCanvas& canvas, const CurveArea& area, int left, int right) {
+    canvas.DrawSegment(left, area.top, left, area.bottom);
+    canvas.DrawSegment(left, area.baseline, right, area.baseline);
+}
+
+// A fixed range of exactly 0 .. 0 takes the curve's extremes, and a range
+// narrower than 0.2 is widened by 0.1 on each side.
+void SetAutomaticRange(double& yMin, double& yMax, double minimum, double maximum) {
+    if (yMin == 0.0 && yMax == 0.0) {
+        yMin = minimum;
+        yMax = maximum;
+    }
+    if (yMax - yMin < 0.2) {
+        yMax += 0.1;
+        yMin -= 0.1;
+    }
+}
+
+// The row of value 0, or the edge nearest to it when 0 is outside the range.
+int BaselineRow(const CurveArea& area) {
+    const double yMin = *area.yMin;
+    const double yMax = *area.yMax;
+    if (yMax > 0 && yMin < 0) {
+        return area.top + Trunc(yMax / (yMax - yMin) * (area.bottom - area.top));
+    }
+    if (yMax >= 0 && yMin >= 0) {
+        return area.bottom;
+    }
+    return area.top;
+}
+
+}  // namespace
+
+std::string FormatPlotValue(double value) {
+    const bool fixed =
+        (-9999.99 < value && value < -0.1) || (0.1 < value && value < 9999.99) || value == 0;
+    return FormatNumber(fixed ? "% 8.2f" : "% 8.2g", value);
+}
+
+void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, PlotCanvas& canvas) {
+    CurveParameters& parameters = data.Parameters();
+    const int W = windowWidth;
+    const int H = windowHeight;
+    if (W < 100 || H - 30 < 120 || (parameters.kind1 == None && parameters.kind2 == None)) {
+        return;
+    }
+    const int pointCount = data.GetPointCount();
+    if (parameters.firstIndex == parameters.lastIndex) {
+        parameters.firstIndex = 0;
+        parameters.lastIndex = pointCount;
+    }
+    const int first = parameters.firstIndex;
+    const int last = parameters.lastIndex;
+
+    CurveArea areas[2] = {
+        {parameters.kind1, &parameters.yMin1, &parameters.yMax1, data.GetCurve(1)},
+        {parameters.kind2, &parameters.yMin2, &parameters.yMax2, data.GetCurve(2)},
+    };
+    SetAutomaticRange(parameters.yMin1, parameters.yMax1, data.GetMinimum(1), data.GetMaximum(1));
+    SetAutomaticRange(parameters.yMin2, parameters.yMax2, data.GetMinimum(2), data.GetMaximum(2));
+
+    const int left = std::min(W / 8, 70);
+    const int right = W - left;
+    const int P = H - 40;
+    const int T = std::min(P / 16, 20);
+
+    if (areas[0].Shown() && areas[1].Shown()) {
+        areas[0].top = T;
+        areas[0].bottom = P / 2 - T;
+        areas[1].top = T + P / 2;
+        areas[1].bottom = P / 2 - T + P / 2;
+    } else {
+        for (CurveArea& area : areas) {
+            area.top = T;
+            area.bottom = P - T;
+        }
+    }
+
+    for (CurveArea& area : areas) {
+        if (!area.Shown()) {
+            continue;
+        }
+        if (*area.yMax < *area.yMin) {
+            return;  // an inverted fixed range ends the painting; what is drawn stays
+        }
+        area.scale = (area.bottom - area.top) / (*area.yMax - *area.yMin);
+        area.baseline = BaselineRow(area);
+        DrawAxes(canvas, area, left, right);
+    }
+
+    // Index differences in 64 bits: the range is the caller's and may span
+    // the whole int range.
+    const std::int64_t span = std::int64_t{last} - first;
+    const bool logarithmic = parameters.logarithmicX != 0;
+    double xs;
+    if (logarithmic) {
+        xs = (right - left - 1) / std::log10(static_cast<double>(span));
+    } else {
+        xs = span > 1 ? static_cast<double>(right - left) / static_cast<double>(span)
+                      : static_cast<double>(right - left);
+    }
+
+    for (const CurveArea& area : areas) {
+        if (!area.Shown()) {
+            continue;
+        }
+        const double yMin = *area.yMin;
+        const double yMax = *area.yMax;
+        int previousX = 0;
+        int previousY = 0;
+        for (std::int64_t i = first; i <= last; ++i) {
+            double v = 0.0;
+            if (0 <= i && i < pointCount) {
+                v = area.values[i];
+                if (v < yMin) {
+                    v = yMin;
+                }
+                if (v > yMax) {
+                    v = yMax;
+                }
+                if (yMin >= 0) {
+                    v = v - yMin;
+                }
+                if (yMax <= 0) {
+                    v = v - yMax;
+                }
+            }
+            const double offset = static_cast<double>(i - first);
+            int x;
+            if (!logarithmic) {
+                x = left + Trunc(offset * xs);
+            } else if (i == first) {
+                x = left;
+            } else {
+                x = left + Trunc(std::log10(offset) * xs + 1);
+            }
+            const int y = area.baseline - Trunc(v * area.scale);
+            if (i == first) {
+                previousX = x;
+                previousY = y;
+            }
+            canvas.DrawSegment(previousX, previousY, x, y);
+            previousX = x;
+            previousY = y;
+        }
+    }
+
+    const int h = left / 8;
+    canvas.SelectFont(h, left / 10, "Times New Roman");
+
+    for (const CurveArea& area : areas) {
+        if (!area.Shown()) {
+            continue;
+        }
+        int n = (area.bottom - area.top) / 12;
+        if (n % 2 != 0) {
+            n -= 1;
+        }
+        if (n <= 0) {
+            continue;  // with no step between ticks there is nothing to divide
+        }
+        for (int k = 0; k <= n; ++k) {
+            const int y = area.top + (k * (area.bottom - area.top)) / n;
+            double value = (area.baseline - y) / area.scale;
+            if (*area.yMin >= 0) {
+                value += *area.yMin;
+            }
+            if (*area.yMax <= 0) {
+                value += *area.yMax;
+            }
+            canvas.DrawSegment(left - 2, y, left + 2, y);
+            canvas.DrawSegment(left + 2, y, right, y);
+            // The top label moves down by half a font height, the bottom one not at all.
+            const double shift = static_cast<double>(n - k) / n * (h / 2);
+            DrawValue(canvas, left / 20, y + Trunc(shift), value);
+        }
+    }
+
+    const int labelRow = (areas[0].Shown() ? areas[0].bottom : areas[1].bottom) + h - 3;
+    for (int k = 0; k <= 8; ++k) {
+        const int x = left + (k * (right - left)) / 8;
+        double value;
+        if (!logarithmic) {
+            value = (x - left) / xs + first;
+        } else {
+            value = std::pow(10.0, (x - left - 1) / xs) + first + 1e-12;
+        }
+        if (parameters.xUnitMode == 0) {
+            value = value * parameters.xScale / pointCount;
+        } else if (parameters.xUnitMode == 1) {
+            value = value / parameters.xScale;
+        }
+        for (const CurveArea& area : areas) {
+            if (!area.Shown()) {
+                continue;
+            }
+            canvas.DrawSegment(x, area.baseline - 1, x, area.baseline + 1);
+            canvas.DrawSegment(x, area.bottom, x, area.top);
+        }
+        // Later labels move further left so the last one stays inside the window.
+        DrawValue(canvas, x - Trunc((k + 1) * 0.4 * h), labelRow, value);
+    }
+
+    canvas.RestoreFont();
+
+    for (const CurveArea& area : areas) {
+        if (area.Shown()) {
+            DrawAxes(canvas, area, left, right);
+        }
+    }
+}
