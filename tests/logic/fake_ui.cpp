@@ -150,6 +150,9 @@ void FakeFrameWindow::Show() {
 void FakeFrameWindow::Destroy() {
     ASSERT_FALSE(destroyed);
     log.push_back("destroy");
+    if (sharedEvents) {
+        sharedEvents->push_back(picture ? "destroy picture window" : "destroy plot window");
+    }
     destroyed = true;
     visible = false;
     if (pictureEvents) {
@@ -247,6 +250,7 @@ FrameWindow& FakeUi::CreatePictureWindow(const std::string& title, const WindowR
     this->events.push_back("create picture window");
     auto window = std::make_unique<FakeFrameWindow>(title, outer, true);
     window->pictureEvents = std::move(events);
+    window->sharedEvents = &this->events;
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }
@@ -256,6 +260,7 @@ FrameWindow& FakeUi::CreatePlotWindow(const std::string& title, const WindowRect
     this->events.push_back("create plot window");
     auto window = std::make_unique<FakeFrameWindow>(title, outer, false);
     window->plotEvents = std::move(events);
+    window->sharedEvents = &this->events;
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }

@@ -102,6 +102,7 @@ class FakeFrameWindow : public FrameWindow {
     RecordingCanvas lastCanvas;
     std::unique_ptr<PictureWindowEvents> pictureEvents;
     std::unique_ptr<PlotWindowEvents> plotEvents;
+    std::vector<std::string>* sharedEvents = nullptr;  // the user interface's event list
 
   private:
     void Paint();
