@@ -39,8 +39,8 @@ TEST_F(ProjectCommands, SavesTheStartingSettingsAndTheFilterAsFourteenLines) {
 TEST_F(ProjectCommands, LoadRestoresControlsWeightsAndFilter) {
     // Save a changed setting, change everything back, load it again.
     SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
+    Click(kIdChannelR);  // while RGB is selected
     Click(kIdYuv);
-    Click(kIdChannelR);
     Click(kIdChannelV);
     Click(kIdEraseUnchecked);
     Click(kIdVertical);
@@ -52,9 +52,9 @@ TEST_F(ProjectCommands, LoadRestoresControlsWeightsAndFilter) {
     const float original = m_dialog.GetOriginalWeight();
     const float filtered = m_dialog.GetFilteredWeight();
 
+    Click(kIdChannelV);
     Click(kIdRgb);
     Click(kIdChannelR);
-    Click(kIdChannelV);
     Click(kIdEraseUnchecked);
     Click(kIdHorizontal);
     Click(kIdDefaultWeights);
