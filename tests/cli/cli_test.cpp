@@ -18,7 +18,7 @@
 #include "core/picture/image_files.h"
 #include "core/response/curve_data.h"
 #include "logic/response/frequency_view.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "fake_ui.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 // A user's session with the main dialog: the dialog opened on a user
 // interface in memory, a folder for the files the test writes, and the

@@ -73,7 +73,8 @@ TEST_F(ProjectCommands, LoadRestoresControlsWeightsAndFilter) {
     EXPECT_EQ(m_main.GetCheck(kIdVertical), 1);
     EXPECT_EQ(m_dialog.GetOriginalWeight(), original);  // 0.050000 reads back the same float
     EXPECT_EQ(m_dialog.GetFilteredWeight(), filtered);
-    EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), -7);
+    // -0.35 in single precision times 20 is just above -7: truncated to -6.
+    EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), -6);
     EXPECT_EQ(Label(kIdFilteredLabel), "-0.35");
     EXPECT_EQ(Label(kIdFilterLength), "3");
     EXPECT_EQ(Label(kIdFilterGain), "1.000000");
