@@ -2,8 +2,6 @@
 // Load, Reload, Save, To Clipboard, Show and Hide Picture, as a user does them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "core/picture/image_files.h"
@@ -146,19 +144,17 @@ TEST_F(PictureCommands, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
     ClickWithFile(kIdSavePicture, m_dir.File("missing/x.bmp"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Error saving x.bmp"}));
 
-    // In a folder that cannot be written to, an existing file stays as it was.
-    const std::string locked = m_dir.File("locked");
-    std::filesystem::create_directory(locked);
-    const std::string old = m_dir.Write("locked/old.png", "old contents");
-    std::filesystem::permissions(
-        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    ClickWithFile(kIdSavePicture, old);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    if (::geteuid() != 0) {  // root writes anywhere
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"Error saving old.png"}));
+    // An existing file whose new version cannot be written beside it (the
+    // temporary name would be too long) stays as it was.
+    for (const char* extension : {".png", ".jpg", ".tif", ".bmp"}) {
+        const std::string longName = std::string(246, 'x') + extension;
+        const std::string old = m_dir.Write(longName, "old contents");
+        ClickWithFile(kIdSavePicture, old);
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"Error saving " + longName}));
         const auto bytes = ReadBytes(old);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old contents");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old contents") << extension;
     }
+}
 }
 
 TEST_F(PictureCommands, ToClipboardHandsOverThePackedPicture) {

@@ -146,6 +146,12 @@ TEST_F(ProjectCommands, SaveFailuresSaySoAndLeaveAnOldFileWhole) {
     ClickWithFile(kIdSaveProject, m_dir.File("no/such/folder/p.vlp"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Could not open File"}));
 
+    const std::string longName = std::string(246, 'x') + ".vlp";
+    const std::string kept = m_dir.Write(longName, "old contents");
+    ClickWithFile(kIdSaveProject, kept);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Could not open File"}));
+    EXPECT_EQ(FileText(kept), "old contents");
+
     const std::string project = m_dir.Write("old.vlp", "old contents");
     ClickWithFile(kIdSaveProject, project);  // replaced without a question
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Project saved"}));
