@@ -155,7 +155,6 @@ TEST_F(PictureCommands, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old contents") << extension;
     }
 }
-}
 
 TEST_F(PictureCommands, ToClipboardHandsOverThePackedPicture) {
     const std::string path = WritePicture(
