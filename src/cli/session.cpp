@@ -7,7 +7,6 @@
 #include "core/common/message_sink.h"
 #include "core/response/curve_data.h"
 #include "logic/app/control_ids.h"
-#include "logic/app/dialog_templates.h"
 #include "logic/response/frequency_view.h"
 
 namespace {
@@ -31,14 +30,7 @@ Session::Session(SettingsStore& settings) : m_ui(settings), m_view(kMainTemplate
 Session::~Session() = default;
 
 void Session::Click(int id) {
-    if (const ControlTemplate* control = m_view.Template().Find(id)) {
-        if (control->kind == ControlKind::CheckBox) {
-            m_view.SetCheck(id, m_view.GetCheck(id) ? 0 : 1);
-        } else if (control->kind == ControlKind::RadioButton) {
-            m_view.SetCheck(id, 1);
-        }
-    }
-    m_dialog.OnCommand(id);
+    m_view.Click(id, m_dialog);
 }
 
 void Session::ClickWithFile(int id, const std::string& path) {

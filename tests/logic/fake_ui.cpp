@@ -59,15 +59,10 @@ FakeDialog::~FakeDialog() {
 }
 
 void FakeDialog::Click(int id) {
-    if (const ControlTemplate* control = Template().Find(id)) {
+    if (Template().Find(id) != nullptr) {
         EXPECT_TRUE(IsEnabled(id)) << "clicked a disabled control " << id;
-        if (control->kind == ControlKind::CheckBox) {
-            SetCheck(id, GetCheck(id) ? 0 : 1);
-        } else if (control->kind == ControlKind::RadioButton) {
-            SetCheck(id, 1);
-        }
     }
-    m_handler.OnCommand(id);
+    ControlStates::Click(id, m_handler);
 }
 
 void FakeDialog::MoveTrack(int id, int position) {

@@ -97,6 +97,17 @@ void ControlStates::EndDialog(int result) {
     m_result = result;
 }
 
+void ControlStates::Click(int id, DialogHandler& handler) {
+    if (const ControlTemplate* control = m_template->Find(id)) {
+        if (control->kind == ControlKind::CheckBox) {
+            SetCheck(id, GetCheck(id) != 0 ? 0 : 1);
+        } else if (control->kind == ControlKind::RadioButton) {
+            SetCheck(id, 1);
+        }
+    }
+    handler.OnCommand(id);
+}
+
 bool ControlStates::IsEnabled(int id) const {
     return At(id).enabled;
 }

@@ -30,6 +30,10 @@ class ControlStates : public DialogView {
     void Show() override;
     void EndDialog(int result) override;
 
+    // A user's click on a control: an automatic check box toggles and a
+    // radio button becomes checked before the handler gets the command.
+    void Click(int id, DialogHandler& handler);
+
     // Observers.
     const DialogTemplate& Template() const { return *m_template; }
     bool IsEnabled(int id) const;
