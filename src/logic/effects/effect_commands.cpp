@@ -10,7 +10,10 @@ void CVellumDlg::ApplyMedian(int length) {
         return;
     }
     SelectMatrixFromControls();
-    m_engine->MedianFilter(length, m_view->GetCheck(kIdHorizontal) != 0);
+    if (!m_engine->MedianFilter(length, m_view->GetCheck(kIdHorizontal) != 0)) {
+        Message(kNoMemoryForPlanes);
+        return;
+    }
     m_undo.Push(m_picture);
     RedrawPicture();
 }
@@ -25,6 +28,8 @@ void CVellumDlg::ApplySwap(int mode) {
         Message("No valid picture file loaded");
         return;
     }
+    // The picture holds the swap even when the planes could not be rebuilt
+    // (the next plane command builds them), so it is pushed all the same.
     m_engine->SwapBands(mode);
     m_undo.Push(m_picture);
     RedrawPicture();
@@ -37,7 +42,10 @@ void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) 
         return;
     }
     SelectMatrixFromControls();
-    m_engine->Coring(thresholdRY, thresholdGU, thresholdBV);
+    if (!m_engine->Coring(thresholdRY, thresholdGU, thresholdBV)) {
+        Message(kNoMemoryForPlanes);
+        return;
+    }
     m_undo.Push(m_picture);
     RedrawPicture();
 }

@@ -11,9 +11,12 @@ void CVellumDlg::OnApplyFilter() {
         return;
     }
     SelectMatrixFromControls();
-    m_engine->ApplyFIR(m_filterSpec.GetCoefficients(), m_filterSpec.GetLength(),
-                       m_view->GetCheck(kIdHorizontal) != 0, m_eraseUnchecked != 0,
-                       m_originalWeight, m_filteredWeight);
+    if (!m_engine->ApplyFIR(m_filterSpec.GetCoefficients(), m_filterSpec.GetLength(),
+                            m_view->GetCheck(kIdHorizontal) != 0, m_eraseUnchecked != 0,
+                            m_originalWeight, m_filteredWeight)) {
+        Message(kNoMemoryForPlanes);
+        return;
+    }
     m_undo.Push(m_picture);
     RedrawPicture();
 }

@@ -78,7 +78,10 @@ void CVellumDlg::OnLoadAndMix() {
         return;
     }
     m_engine->SelectRGB(1, 1, 1);
-    m_engine->MixPicture(second, m_originalWeight, m_filteredWeight);
+    if (!m_engine->MixPicture(second, m_originalWeight, m_filteredWeight)) {
+        Message(kNoMemoryForPlanes);
+        return;
+    }
     m_undo.Push(m_picture);
     RedrawPicture();
 }
