@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
@@ -77,6 +78,14 @@ std::optional<std::string> HeadlessUi::AskFileName(const FileDialogRequest& requ
     (void)request;
     std::optional<std::string> answer = std::move(m_fileAnswer);
     m_fileAnswer.reset();
+    // A file dialog hands back the full path of the file chosen.
+    if (answer && !answer->empty()) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(*answer, error);
+        if (!error) {
+            *answer = full.string();
+        }
+    }
     return answer;
 }
 

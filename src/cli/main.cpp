@@ -17,6 +17,14 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kStepFailed = 1;
 
+// Standard error carries the message boxes, one a line; the toolkit's own
+// notes (such as a missing runtime folder) would be mistaken for them.
+void KeepToolkitNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "vellum-cli: %s\n", text.toLocal8Bit().constData());
+    }
+}
+
 bool NeedsPainting(const std::vector<ParsedStep>& steps) {
     for (const ParsedStep& step : steps) {
         if (std::string(step.def->name) == "--plot") {
@@ -53,6 +61,7 @@ int main(int argc, char** argv) {
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         }
+        qInstallMessageHandler(KeepToolkitNotesQuiet);
         application = std::make_unique<QGuiApplication>(argc, argv);
     }
 
