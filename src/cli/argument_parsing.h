@@ -4,7 +4,7 @@
 #include <string>
 
 // The largest side of a rendered plot, in pixels.
-inline constexpr int kMaxPlotSide = 16384;
+inline constexpr int kMaxPlotSide = 8192;
 
 // A whole decimal integer (digits only, no sign) from minimum to maximum.
 bool ParseInteger(const std::string& text, int minimum, int maximum, int& value);
