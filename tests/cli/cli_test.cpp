@@ -320,3 +320,34 @@ TEST_F(CliTest, HelpListsEveryStep) {
         EXPECT_NE(run.out.find(std::string("  ") + step), std::string::npos) << step;
     }
 }
+
+TEST_F(CliTest, MixReloadAndTheOtherButtonsReachTheirCommands) {
+    const std::string first = WritePicture("a.bmp", 6, 5);
+    const std::string second = WritePicture("b.bmp", 6, 5);
+    // Make the second picture differ: swap its red and blue with a run.
+    ASSERT_EQ(Run({"--load", second, "--swap", "rb", "--save", second}).status, 0);
+    const std::string mixed = m_dir.File("mixed.png");
+    const std::string reloaded = m_dir.File("reloaded.png");
+    const RunResult run = Run({"--load", first, "--original", "0.5", "--filtered", "0.5", "--mix",
+                               second, "--save", mixed, "--default", "--rgb", "--horizontal",
+                               "--clear-filter", "--reload", "--save", reloaded, "--redo"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Picture saved as PNG\nPicture saved as PNG\nNothing to Redo\n");
+
+    Bitmap expected;
+    Read(first, expected);
+    Bitmap other;
+    Read(second, other);
+    FilterEngine engine;
+    engine.Attach(expected);
+    engine.SelectRGB(1, 1, 1);
+    engine.MixPicture(other, 0.5f, 0.5f);
+    Bitmap saved;
+    Read(mixed, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(expected));
+
+    Bitmap original;
+    Read(first, original);
+    Read(reloaded, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(original));
+}
