@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -11,29 +12,45 @@ enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };
 
 // The working copy of the picture in which all filtering happens: three float
 // planes of the picture's size in RGB or YUV, and three channel switches.
+//
+// The engine works on 32-bit pictures. The operations that need the planes
+// build them first when they are not valid; when they cannot be had (no
+// memory, no 32-bit picture attached) such an operation returns false and
+// leaves the picture and the planes as they were.
 class FilterEngine {
   public:
     FilterEngine();
     virtual ~FilterEngine();
+
+    FilterEngine(const FilterEngine&) = delete;
+    FilterEngine& operator=(const FilterEngine&) = delete;
 
     void Attach(Bitmap& bitmap);
     // The passes that show progress (FIR, median) create it through this
     // factory; none means no progress is shown.
     void SetProgressFactory(ProgressFactory* factory);
 
-    void BuildPlanes();
+    // False (and no valid planes) when the planes cannot be allocated or no
+    // 32-bit picture is attached.
+    bool BuildPlanes();
     void SelectRGB(int red, int green, int blue);
     void SelectYUV(int y, int u, int v);
     void ToYUV();
     void ToRGB();
+    // Does nothing while the planes are not valid.
     void Compose(float originalWeight, float filteredWeight);
 
-    void ApplyFIR(const double* coefficients, int count, bool horizontal, bool eraseUnchecked,
+    bool ApplyFIR(const double* coefficients, int count, bool horizontal, bool eraseUnchecked,
                   float originalWeight, float filteredWeight);
-    void MixPicture(const Bitmap& second, float originalWeight, float filteredWeight);
-    void MedianFilter(int length, bool horizontal);
-    void SwapBands(int mode);
-    void Coring(int threshold0, int threshold1, int threshold2);
+    // False, with nothing changed, also when the second picture is not a
+    // 32-bit picture of the attached picture's size.
+    bool MixPicture(const Bitmap& second, float originalWeight, float filteredWeight);
+    bool MedianFilter(int length, bool horizontal);
+    // Swaps the bytes, then rebuilds the planes; false when the planes could
+    // not be rebuilt (the picture holds the swap; the next plane operation
+    // builds them again).
+    bool SwapBands(int mode);
+    bool Coring(int threshold0, int threshold1, int threshold2);
 
     // Observers for the dialog and the tests.
     bool ArePlanesValid() const;
@@ -41,8 +58,26 @@ class FilterEngine {
     bool IsChannelOn(int plane) const;
     int GetWidth() const;
     int GetHeight() const;
+    // Null while the planes are not valid or for a plane number other than 0..2.
     const float* GetPlane(int plane) const;
     float* GetPlane(int plane);
+
+  private:
+    int CountChannelsOn() const;
+    // A 32-bit picture of the size seen at Attach.
+    bool HasPicture() const;
+    // The planes, built now if they are not valid; false when they cannot be had.
+    bool EnsurePlanes();
+
+    bool m_planesValid = false;
+    std::size_t m_sampleCount = 0;
+    int m_width = 0;
+    int m_height = 0;
+    Bitmap* m_bitmap = nullptr;
+    std::unique_ptr<float[]> m_planes[3];
+    bool m_channelOn[3] = {false, false, false};
+    ColorMatrix m_matrix = ColorMatrix::RGB;
+    ProgressFactory* m_progressFactory = nullptr;
 };
 
 // The one rule by which a value becomes a colour byte: below 0 or not a

@@ -9,6 +9,10 @@
 // A filter: its FIR coefficients in file order and the file they came from.
 class FilterSpec {
   public:
+    // Filter files larger than this are refused: no sensible filter comes
+    // near it, and it bounds the coefficient array a hostile file can ask for.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
     virtual ~FilterSpec();
 
     // Replaces the filter with the one in the file; false (and an empty
@@ -22,4 +26,9 @@ class FilterSpec {
     double GetGain() const;                 // c[0] + c[1] + ... in order, in double precision
     const double* GetCoefficients() const;  // null when empty
     const std::string& GetFileName() const;
+
+  private:
+    std::string m_fileName;
+    int m_count = 0;
+    std::vector<double> m_coefficients;
 };

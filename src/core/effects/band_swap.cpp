@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "core/effects/band_swap.h"
+
+#include <utility>
+
+#include "core/filter/filter_engine.h"
+
+void SwapBandsRows(std::uint8_t* const* rows, int width, int height, int mode) {
+    int a = 0;
+    int b = 0;
+    switch (mode) {
+        case 1:
+            a = 1, b = 0;
+            break;
+        case 2:
+            a = 2, b = 1;
+            break;
+        case 3:
+            a = 2, b = 0;
+            break;
+        default:
+            return;
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* pixel = rows[y];
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            std::swap(pixel[a], pixel[b]);
+        }
+    }
+}
+
+bool FilterEngine::SwapBands(int mode) {
+    if (!HasPicture()) {
+        return false;
+    }
+    SwapBandsRows(m_bitmap->GetRowTable(), m_width, m_height, mode);
+    // The picture already holds the result; the planes start again from it.
+    return BuildPlanes();
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include <cstddef>
+#include <cstdint>
+
+#include "core/effects/median.h"
+#include "core/filter/filter_engine.h"
+#include "core/filter/line_progress.h"
+
+bool FilterEngine::MedianFilter(int length, bool horizontal) {
+    if (!EnsurePlanes()) {
+        return false;
+    }
+    const int selected = CountChannelsOn();
+    // A window needs at least one sample.
+    const bool filtering = selected > 0 && length > 0;
+    const int lineLength = horizontal ? m_width : m_height;
+    const int lines = horizontal ? m_height : m_width;
+
+    LineBuffers buffers;
+    if (filtering &&
+        !buffers.Allocate(lineLength, length / 2, 2 * std::size_t{static_cast<unsigned>(length)})) {
+        return false;
+    }
+    if (filtering) {
+        LineProgress progress(m_progressFactory, std::int64_t{selected} * lines);
+        for (int p = 0; p < 3; ++p) {
+            if (!m_channelOn[p]) {
+                continue;
+            }
+            float* plane = m_planes[p].get();
+            progress.Run(lines, [&](int first, int number) {
+                if (horizontal) {
+                    MedianRows(plane, m_width, first, number, length, buffers);
+                } else {
+                    MedianColumns(plane, m_width, m_height, first, number, length, buffers);
+                }
+            });
+        }
+    }
+    Compose(0.0f, 1.0f);
+    return true;
+}

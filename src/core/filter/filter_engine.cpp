@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "core/filter/filter_engine.h"
+
+#include <new>
+
+#include "core/filter/plane_kernels.h"
+
+FilterEngine::FilterEngine() = default;
+FilterEngine::~FilterEngine() = default;
+
+void FilterEngine::Attach(Bitmap& bitmap) {
+    m_bitmap = &bitmap;
+    m_width = bitmap.GetWidth();
+    m_height = bitmap.GetHeight();
+    m_sampleCount = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    m_planesValid = false;
+}
+
+void FilterEngine::SetProgressFactory(ProgressFactory* factory) {
+    m_progressFactory = factory;
+}
+
+bool FilterEngine::HasPicture() const {
+    return m_bitmap != nullptr && m_bitmap->GetBitsPerPixel() == 32 &&
+           m_bitmap->GetWidth() == m_width && m_bitmap->GetHeight() == m_height;
+}
+
+bool FilterEngine::EnsurePlanes() {
+    return HasPicture() && (m_planesValid || BuildPlanes());
+}
+
+bool FilterEngine::BuildPlanes() {
+    m_planesValid = false;
+    for (auto& plane : m_planes) {
+        plane.reset();
+    }
+    if (!HasPicture()) {
+        return false;
+    }
+    for (auto& plane : m_planes) {
+        // One spare sample so that an empty picture still has planes.
+        plane.reset(new (std::nothrow) float[m_sampleCount + 1]);
+        if (!plane) {
+            for (auto& other : m_planes) {
+                other.reset();
+            }
+            return false;
+        }
+    }
+    ReadPlanes(m_bitmap->GetRowTable(), m_width, m_height, m_matrix, m_planes[0].get(),
+               m_planes[1].get(), m_planes[2].get());
+    m_planesValid = true;
+    return true;
+}
+
+void FilterEngine::SelectRGB(int red, int green, int blue) {
+    m_channelOn[0] = red != 0;
+    m_channelOn[1] = green != 0;
+    m_channelOn[2] = blue != 0;
+    if (m_matrix == ColorMatrix::YUV && m_planesValid) {
+        ToRGB();
+    }
+    m_matrix = ColorMatrix::RGB;
+}
+
+void FilterEngine::SelectYUV(int y, int u, int v) {
+    m_channelOn[0] = y != 0;
+    m_channelOn[1] = u != 0;
+    m_channelOn[2] = v != 0;
+    if (m_matrix == ColorMatrix::RGB && m_planesValid) {
+        ToYUV();
+    }
+    m_matrix = ColorMatrix::YUV;
+}
+
+void FilterEngine::ToYUV() {
+    if (m_matrix == ColorMatrix::YUV) {
+        return;
+    }
+    m_matrix = ColorMatrix::YUV;
+    if (m_planesValid) {
+        RgbToYuv(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount);
+    }
+}
+
+void FilterEngine::ToRGB() {
+    if (m_matrix == ColorMatrix::RGB) {
+        return;
+    }
+    m_matrix = ColorMatrix::RGB;
+    if (m_planesValid) {
+        YuvToRgb(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount);
+    }
+}
+
+void FilterEngine::Compose(float originalWeight, float filteredWeight) {
+    if (!m_planesValid || !HasPicture()) {
+        return;
+    }
+    ComposeRows(m_bitmap->GetRowTable(), m_width, m_height, m_planes[0].get(), m_planes[1].get(),
+                m_planes[2].get(), m_matrix, originalWeight, filteredWeight);
+}
+
+int FilterEngine::CountChannelsOn() const {
+    return int{m_channelOn[0]} + int{m_channelOn[1]} + int{m_channelOn[2]};
+}
+
+bool FilterEngine::ArePlanesValid() const {
+    return m_planesValid;
+}
+
+ColorMatrix FilterEngine::GetMatrix() const {
+    return m_matrix;
+}
+
+bool FilterEngine::IsChannelOn(int plane) const {
+    return plane >= 0 && plane < 3 && m_channelOn[plane];
+}
+
+int FilterEngine::GetWidth() const {
+    return m_width;
+}
+
+int FilterEngine::GetHeight() const {
+    return m_height;
+}
+
+const float* FilterEngine::GetPlane(int plane) const {
+    return m_planesValid && plane >= 0 && plane < 3 ? m_planes[plane].get() : nullptr;
+}
+
+float* FilterEngine::GetPlane(int plane) {
+    return m_planesValid && plane >= 0 && plane < 3 ? m_planes[plane].get() : nullptr;
+}

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "core/filter/filter_file_lines.h"
+
+#include <cstring>
+
+bool FilterFileLines::Next(const char*& begin, std::size_t& length) {
+    if (m_next >= m_end) {
+        return false;
+    }
+    const std::size_t available = static_cast<std::size_t>(m_end - m_next);
+    const std::size_t limit = available < kMaxLineBytes ? available : kMaxLineBytes;
+    const void* feed = std::memchr(m_next, '\n', limit);
+    const char* stop = feed ? static_cast<const char*>(feed) + 1 : m_next + limit;
+    begin = m_next;
+    length = static_cast<std::size_t>(stop - m_next);
+    m_next = stop;
+    return true;
+}
+
+FilterLineKind ClassifyFilterLine(const char* begin, std::size_t length) {
+    if (length > 0 && begin[0] == ';') {
+        return FilterLineKind::kComment;
+    }
+    if (length <= 3) {
+        return FilterLineKind::kShort;
+    }
+    return length > 25 ? FilterLineKind::kTooLong : FilterLineKind::kCoefficient;
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/filter/line_buffers.h"
+
+// The FIR line filter. Taps meet the samples in order t = 0 .. count - 1:
+// out[i] = extended[i + t] x taps[t] + out[i], formed in double and rounded
+// to float after every tap, out[i] starting at 0. Tap `count / 2` meets the
+// sample itself; the list is not reversed.
+void FirLine(const float* extended, float* out, int length, const double* taps, int count);
+
+// Filters rows firstRow .. firstRow + rowCount - 1 of a plane of `width`
+// samples a row, each row in place from its own unchanged samples. The
+// buffers must hold lines of `width` samples extended by count / 2.
+void FilterRows(float* plane, int width, int firstRow, int rowCount, const double* taps, int count,
+                LineBuffers& buffers);
+
+// The same along columns firstColumn .. firstColumn + columnCount - 1 of a
+// plane of width x height; the buffers must hold lines of `height` samples.
+void FilterColumns(float* plane, int width, int height, int firstColumn, int columnCount,
+                   const double* taps, int count, LineBuffers& buffers);

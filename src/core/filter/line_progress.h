@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/filter/progress.h"
+
+// The progress of a line pass: the receiver is created with the pass and
+// destroyed with it, its range is 0 .. total / 100, and the position is set
+// to done / 100 before every line whose running number `done` is a multiple
+// of 100, the count running on across planes.
+//
+// The bar's range has 16 bits. A pass so long that total / 100 exceeds 65535
+// divides range and positions by the same factor, so the bar still runs from
+// start to end; shorter passes get exactly the values above.
+class LineProgress {
+  public:
+    static constexpr std::int64_t kMaxRange = 65535;
+
+    // No factory means no progress shown; the lines are still counted.
+    LineProgress(ProgressFactory* factory, std::int64_t totalLines);
+    ~LineProgress();
+
+    LineProgress(const LineProgress&) = delete;
+    LineProgress& operator=(const LineProgress&) = delete;
+
+    // Runs `lines` lines as calls filter(first, count) over pieces that never
+    // reach past the next multiple of 100 of the running count, and reports
+    // the position before each such multiple. Kernels may work on a piece as
+    // a whole (a band of columns, or several threads).
+    template <typename Filter>
+    void Run(int lines, Filter&& filter) {
+        for (int first = 0; first < lines;) {
+            const std::int64_t intoHundred = m_done % 100;
+            if (intoHundred == 0) {
+                Report();
+            }
+            const std::int64_t room = 100 - intoHundred;
+            const int count = lines - first < room ? lines - first : static_cast<int>(room);
+            filter(first, count);
+            first += count;
+            m_done += count;
+        }
+    }
+
+    std::int64_t GetScale() const { return m_scale; }
+
+  private:
+    void Report();
+
+    std::unique_ptr<ProgressReceiver> m_receiver;
+    std::int64_t m_done = 0;
+    std::int64_t m_scale = 1;
+};
