@@ -16,6 +16,11 @@ class QWidget;
 // The one QApplication of a test program, made on first use.
 void EnsureQtApp();
 
+// As a fixture's first member: the application exists before the others.
+struct QtAppGuard {
+    QtAppGuard() { EnsureQtApp(); }
+};
+
 // Answers file dialogs from a queue and records message boxes and requests.
 class ScriptedPrompter : public Prompter {
   public:

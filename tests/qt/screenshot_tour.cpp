@@ -20,7 +20,7 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ class MainDialogTest : public ::testing::Test {
     bool Enabled(int id) { return m_main->Control(id)->isEnabled(); }
     QString Label(int id) { return qobject_cast<QLabel*>(m_main->Control(id))->text(); }
 
+    QtAppGuard m_app;
     QtUserInterface m_ui{std::make_unique<MemorySettings>()};
     ScriptedPrompter* m_prompter = nullptr;
     CVellumDlg m_dialog{m_ui};
@@ -100,12 +101,18 @@ TEST_F(MainDialogTest, MovingATrackBarSetsItsWeightAndLabel) {
     EXPECT_EQ(original->value(), 0);
 }
 
-TEST_F(MainDialogTest, CommandsWithoutAPictureSayNoPictureIsLoaded) {
-    for (const int id : {kIdApplyFilter, kIdSavePicture, kIdToClipboard, kIdUndo}) {
+TEST_F(MainDialogTest, CommandsWithoutAPictureSayWhatIsMissing) {
+    const std::pair<int, const char*> cases[] = {
+        {kIdApplyFilter, "No valid picture file loaded"},
+        {kIdToClipboard, "No valid picture file loaded"},
+        {kIdSavePicture, "No Picture to save"},
+        {kIdUndo, "Nothing to Undo"},
+    };
+    for (const auto& [id, message] : cases) {
         m_prompter->messages.clear();
         Click(id);
         ASSERT_EQ(m_prompter->messages.size(), 1u) << id;
-        EXPECT_EQ(m_prompter->messages[0], "No valid picture file loaded") << id;
+        EXPECT_EQ(m_prompter->messages[0], message) << id;
     }
 }
 

@@ -67,6 +67,7 @@ class PictureWindowTest : public ::testing::Test {
             m_slot->DestroyWindow();
     }
 
+    QtAppGuard m_app;
     QtUserInterface m_ui{std::make_unique<MemorySettings>()};
     Bitmap m_bitmap;
     CPicWnd* m_slot = nullptr;

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "qt/gui/painter_plot_canvas.h"
+#include "qt/gui/qpainter_plot_canvas.h"
 #include "qt/widgets/frame_placement.h"
 
 // The client area inside the sunken edge: white ground, then the plot.
@@ -24,7 +24,7 @@ class PlotArea : public QWidget {
         painter.fillRect(rect(), Qt::white);
         if (!m_window.m_events)
             return;
-        PainterPlotCanvas canvas(painter);
+        QPainterPlotCanvas canvas(painter);
         m_window.m_events->OnPaint(canvas);
     }
 
