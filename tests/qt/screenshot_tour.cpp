@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     TemplateDialog* median = ui.FindDialog(kMedianTemplate);
     TemplateDialog* coring = ui.FindDialog(kCoringTemplate);
     effects->move(440, 420);
-    median->move(640, 420);
-    coring->move(640, 540);
+    median->move(700, 420);
+    coring->move(700, 540);
     median->SetTrackPos(kIdMedianTrack, 2);
     dialog.GetEffectsDlg().GetMedianDlg().OnHScroll(kIdMedianTrack);
     coring->SetTrackPos(kIdCoringTrackRY, 215);
