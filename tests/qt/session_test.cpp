@@ -68,6 +68,17 @@ TEST_F(MainDialogTest, StartsWithTheInitialStates) {
     EXPECT_FALSE(m_ui.FindDialog(kEffectsTemplate)->isVisible());
 }
 
+TEST_F(MainDialogTest, EnterQuitsEscapeEndsToo) {
+    QTimer::singleShot(0, [this] {
+        m_main->Control(kIdEraseUnchecked)->setFocus();
+        QTest::keyClick(m_main->Control(kIdEraseUnchecked), Qt::Key_Return);
+    });
+    EXPECT_EQ(m_ui.RunMainDialog(), kIdOk);
+    m_main->show();
+    QTimer::singleShot(0, [this] { QTest::keyClick(m_main, Qt::Key_Escape); });
+    EXPECT_EQ(m_ui.RunMainDialog(), kIdCancel);
+}
+
 TEST_F(MainDialogTest, ClickingYuvGreysRgbAndBack) {
     Click(kIdYuv);
     EXPECT_EQ(m_main->GetCheck(kIdRgb), 0);
@@ -196,6 +207,18 @@ void Drop(QWidget* target, const std::string& path) {
     QCoreApplication::sendEvent(target, &drop);
 }
 
+// Counts the times the "Progress" window is shown.
+struct ProgressWatcher : QObject {
+    ProgressWatcher() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ProgressWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == "template-134")
+            ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
 // A 6 x 2 picture of distinct colours.
 std::vector<std::uint8_t> SmallPictureBmp() {
     Bitmap bitmap;
@@ -230,7 +253,9 @@ TEST_F(MainDialogTest, LoadFilterApplyUndoSaveThroughTheWidgets) {
 
     const std::uint8_t* row = m_dialog.GetPicture().GetRowTable()[0];
     const std::uint8_t blueBefore = row[4 * 3];
+    ProgressWatcher progress;
     Click(kIdApplyFilter);
+    EXPECT_EQ(progress.shown, 1);  // the pass showed its progress window
     row = m_dialog.GetPicture().GetRowTable()[0];
     EXPECT_EQ(row[4 * 3], 40 * 2);  // column 3 now holds column 2
     EXPECT_NE(row[4 * 3], blueBefore);
