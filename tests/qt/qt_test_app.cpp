@@ -11,7 +11,9 @@ void EnsureQtApp() {
     static char name[] = "vellum-test";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Never destroyed: the windows of the tests may outlive their fixtures
+    // until exit, and nothing must touch a destroyed application then.
+    new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
