@@ -3,7 +3,10 @@
 // the clipboard's forms of a picture, the help viewer.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QMimeData>
+#include <QTimer>
 
 #include "core/picture/bitmap.h"
 #include "logic/app/control_ids.h"
@@ -21,6 +24,49 @@ TEST(NameFiltersTest, TurnsFilterStringsIntoNameFilters) {
     EXPECT_EQ(NameFiltersFrom("PNG (.png)|*.png||"), QStringList{"PNG (.png) (*.png)"});
     EXPECT_TRUE(NameFiltersFrom("").isEmpty());
     EXPECT_TRUE(NameFiltersFrom("||").isEmpty());
+}
+
+TEST(FileDialogTest, AsksWithFiltersInitialNameSuffixAndOverwriteRule) {
+    EnsureQtApp();
+    struct Case {
+        bool open;
+        bool askBeforeOverwrite;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{false, false}}) {
+        FileDialogRequest request;
+        request.open = c.open;
+        request.filter = "Vellum Project (*.vlp)|*.vlp|All Files (*.*)|*.*||";
+        request.initialName = "/tmp/setting.vlp";
+        request.defaultExtension = ".vlp";
+        request.askBeforeOverwrite = c.askBeforeOverwrite;
+        QStringList filters;
+        QString suffix;
+        QStringList selected;
+        bool confirms = false;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                filters = dialog->nameFilters();
+                suffix = dialog->defaultSuffix();
+                selected = dialog->selectedFiles();
+                confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                mode = dialog->acceptMode();
+                dialog->reject();
+            }
+        });
+        WidgetPrompter prompter;
+        EXPECT_EQ(prompter.AskFileName(request, nullptr), std::nullopt);
+        EXPECT_EQ(filters, (QStringList{"Vellum Project (*.vlp) (*.vlp)", "All Files (*.*) (*)"}));
+        EXPECT_EQ(suffix, "vlp");
+        EXPECT_EQ(selected, QStringList{"/tmp/setting.vlp"});
+        EXPECT_EQ(mode, c.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        if (!c.open) {
+            EXPECT_EQ(confirms, c.askBeforeOverwrite);
+        }
+    }
 }
 
 TEST(DroppedFileTest, TellsPicturesFiltersAndProjectsApart) {
