@@ -3,6 +3,10 @@
 
 #include <cstddef>
 
+#include "core/filter/fir_pass_simd.h"
+#include "core/filter/kernel_paths.h"
+#include "core/filter/line_split.h"
+
 void FirLine(const float* extended, float* out, int length, const double* taps, int count) {
     // Tap by tap over the whole line: every output still takes its taps in
     // order t = 0, 1, ..., but neighbouring outputs are independent, so the
@@ -19,24 +23,61 @@ void FirLine(const float* extended, float* out, int length, const double* taps, 
     }
 }
 
-void FilterRows(float* plane, int width, int firstRow, int rowCount, const double* taps, int count,
-                LineBuffers& buffers) {
+namespace {
+
+void FilterRowRange(float* plane, int width, int firstRow, int rowCount, const double* taps,
+                    int count, LineBuffers& buffers, bool vector) {
     const int half = count / 2;
     for (int y = firstRow; y < firstRow + rowCount; ++y) {
         float* row = plane + static_cast<std::ptrdiff_t>(y) * width;
         ExtendLine(row, 1, width, half, buffers.Extended());
-        FirLine(buffers.Extended(), buffers.Output(), width, taps, count);
+        if (!vector || !FirLineVector(buffers.Extended(), buffers.Output(), width, taps, count)) {
+            FirLine(buffers.Extended(), buffers.Output(), width, taps, count);
+        }
         StoreLine(buffers.Output(), width, row, 1);
     }
 }
 
-void FilterColumns(float* plane, int width, int height, int firstColumn, int columnCount,
-                   const double* taps, int count, LineBuffers& buffers) {
+void FilterColumnRange(float* plane, int width, int height, int firstColumn, int columnCount,
+                       const double* taps, int count, LineBuffers& buffers, bool vector) {
     const int half = count / 2;
-    for (int x = firstColumn; x < firstColumn + columnCount; ++x) {
+    int x = firstColumn;
+    const int end = firstColumn + columnCount;
+    // A band of neighbouring columns goes down the rows together; each row
+    // of the band is contiguous in the plane.
+    float* band = vector ? buffers.Band() : nullptr;
+    while (band != nullptr && x < end) {
+        const int columns =
+            end - x < LineBuffers::kBandColumns ? end - x : LineBuffers::kBandColumns;
+        ExtendBand(plane, width, height, x, columns, half, band);
+        if (!FirBandVector(band, columns, height, taps, count, plane + x, width)) {
+            break;
+        }
+        x += columns;
+    }
+    for (; x < end; ++x) {
         float* column = plane + x;
         ExtendLine(column, width, height, half, buffers.Extended());
         FirLine(buffers.Extended(), buffers.Output(), height, taps, count);
         StoreLine(buffers.Output(), height, column, width);
     }
+}
+
+}  // namespace
+
+void FilterRows(float* plane, int width, int firstRow, int rowCount, const double* taps, int count,
+                LineBuffers& buffers) {
+    const bool vector = VectorKernelsEnabled();
+    SplitLines(rowCount, 1, buffers, [&](int first, int number, LineBuffers& own) {
+        FilterRowRange(plane, width, firstRow + first, number, taps, count, own, vector);
+    });
+}
+
+void FilterColumns(float* plane, int width, int height, int firstColumn, int columnCount,
+                   const double* taps, int count, LineBuffers& buffers) {
+    const bool vector = VectorKernelsEnabled();
+    SplitLines(columnCount, kColumnGrain, buffers, [&](int first, int number, LineBuffers& own) {
+        FilterColumnRange(plane, width, height, firstColumn + first, number, taps, count, own,
+                          vector);
+    });
 }

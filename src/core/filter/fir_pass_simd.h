@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+
+// Vector forms of the FIR line filter for the best instruction set of the
+// machine; false (and nothing written) when there is none, and the scalar
+// form must serve.
+
+// As FirLine; `extended` and `out` need LineBuffers::kLinePadding spare
+// samples past their ends.
+bool FirLineVector(const float* extended, float* out, int length, const double* taps, int count);
+
+// Filters `columns` (at most LineBuffers::kBandColumns) columns of `length`
+// samples held in a band made by ExtendBand; output row y goes to
+// target + y x targetStride.
+bool FirBandVector(const float* band, int columns, int length, const double* taps, int count,
+                   float* target, std::ptrdiff_t targetStride);
