@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// JPEG files through libjpeg. The library reports a fatal error by calling
+// error_exit, which must not return; ours longjmps back to DecodeJpeg. Every
+// frame between that setjmp and the longjmp is libjpeg's C code, one of the
+// callbacks below or DecodeJpeg itself, and none of them holds an object with
+// a destructor, so the jump skips nothing that needs cleaning up.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_limits.h"
+
+namespace {
+
+// A progressive file may hold any number of scans, each one a full pass over
+// the coefficients; real files have a dozen or so. Beyond this many the file
+// is refused rather than decoded for minutes.
+constexpr int kMaxJpegScans = 1000;
+
+// libjpeg's own working memory (the coefficient buffer of a progressive or
+// multi-scan file, the row buffers) beyond the bitmap itself.
+constexpr long kMaxJpegWorkingMemory = 1536L * 1024 * 1024;
+
+constexpr std::size_t kReasonSize = JMSG_LENGTH_MAX + 128;
+
+struct JpegSession {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    char reason[kReasonSize];
+    bool created;
+};
+
+// client_data carries the session; jpeg_create_decompress keeps it.
+JpegSession& SessionOf(j_common_ptr info) {
+    return *static_cast<JpegSession*>(info->client_data);
+}
+
+[[noreturn]] void FailWithLibraryMessage(j_common_ptr info) {
+    JpegSession& session = SessionOf(info);
+    char message[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, message);
+    std::snprintf(session.reason, sizeof session.reason, "%s", message);
+    std::longjmp(session.jump, 1);
+}
+
+[[noreturn]] void OnErrorExit(j_common_ptr info) {
+    if (info->err->msg_code == JERR_NO_BACKING_STORE) {
+        JpegSession& session = SessionOf(info);
+        std::snprintf(session.reason, sizeof session.reason,
+                      "the JPEG picture needs more than %ld MB of working memory to decode",
+                      kMaxJpegWorkingMemory / (1024 * 1024));
+        std::longjmp(session.jump, 1);
+    }
+    FailWithLibraryMessage(info);
+}
+
+// Warnings are kept quiet, except that the file ending early is an error: the
+// library would otherwise fill the missing part with grey and succeed.
+void OnMessage(j_common_ptr info, int level) {
+    if (level < 0) {
+        if (info->err->msg_code == JWRN_JPEG_EOF) {
+            FailWithLibraryMessage(info);
+        }
+        ++info->err->num_warnings;
+    }
+}
+
+void OnProgress(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxJpegScans) {
+        JpegSession& session = SessionOf(info);
+        std::snprintf(session.reason, sizeof session.reason,
+                      "the JPEG file holds more than %d scans", kMaxJpegScans);
+        std::longjmp(session.jump, 1);
+    }
+}
+
+// Creates the 32-bit bitmap; false with the reason in the session when the
+// block cannot be had. Every C++ object lives and dies inside this call.
+bool CreatePicture(JpegSession* session, Bitmap* bitmap, int width, int height) noexcept {
+    try {
+        bitmap->Create(width, height, 32, false);
+        return true;
+    } catch (const std::exception& error) {
+        std::snprintf(session->reason, sizeof session->reason, "%s", error.what());
+    } catch (...) {
+        std::snprintf(session->reason, sizeof session->reason, "out of memory");
+    }
+    return false;
+}
+
+void SetReason(JpegSession* session, const std::string& why) noexcept {
+    std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
+}
+
+bool SizeAllowed(JpegSession* session, JDIMENSION width, JDIMENSION height) noexcept {
+    try {
+        std::string why;
+        if (PictureSizeAllowed(width, height, why)) {
+            return true;
+        }
+        SetReason(session, why);
+    } catch (...) {
+        std::snprintf(session->reason, sizeof session->reason, "out of memory");
+    }
+    return false;
+}
+
+std::uint8_t InkToLight(unsigned ink, unsigned black) {
+    // Both values are the share of light left (255 = no ink).
+    return static_cast<std::uint8_t>((ink * black + 127) / 255);
+}
+
+// CMYK as the library hands it over: plain ink amounts, or, in files from
+// writers that set the Adobe marker, inverted ones (255 = no ink).
+void CmykRowToBgra(const JSAMPLE* cmyk, std::uint8_t* bgra, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgra += 4) {
+        unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        bgra[0] = InkToLight(y, k);
+        bgra[1] = InkToLight(m, k);
+        bgra[2] = InkToLight(c, k);
+        bgra[3] = 255;
+    }
+}
+
+// Runs the whole decode. All locals are trivially destructible: a longjmp
+// back to the setjmp below skips nothing.
+bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size, Bitmap* bitmap) {
+    j_decompress_ptr info = &session->info;
+    if (setjmp(session->jump) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(info);
+    session->created = true;
+    info->progress = &session->progress;
+    info->mem->max_memory_to_use = kMaxJpegWorkingMemory;
+
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(info, TRUE);
+    if (!SizeAllowed(session, info->image_width, info->image_height)) {
+        return false;
+    }
+
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    const bool inverted = cmyk && info->saw_Adobe_marker;
+    // Grey, YCbCr and RGB come out of the library as blue, green, red and
+    // 255, straight into the rows; CMYK is converted here row by row.
+    info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    info->dct_method = JDCT_ISLOW;
+
+    jpeg_start_decompress(info);
+    if (info->output_width != info->image_width || info->output_height != info->image_height ||
+        info->output_components != 4) {
+        std::snprintf(session->reason, sizeof session->reason,
+                      "the JPEG decoder delivered an unexpected layout");
+        return false;
+    }
+    if (!CreatePicture(session, bitmap, static_cast<int>(info->output_width),
+                       static_cast<int>(info->output_height))) {
+        return false;
+    }
+
+    std::uint8_t* const* rows = bitmap->GetRowTable();
+    JSAMPARRAY cmykRow = cmyk ? (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info),
+                                                           JPOOL_IMAGE, info->output_width * 4, 1)
+                              : nullptr;
+    while (info->output_scanline < info->output_height) {
+        std::uint8_t* row = rows[info->output_scanline];
+        if (cmyk) {
+            jpeg_read_scanlines(info, cmykRow, 1);
+            CmykRowToBgra(cmykRow[0], row, info->output_width, inverted);
+        } else {
+            JSAMPROW target = row;
+            jpeg_read_scanlines(info, &target, 1);
+        }
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+}  // namespace
+
+bool ReadJpeg(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
+    JpegSession session;
+    std::memset(&session, 0, sizeof session);
+    session.info.err = jpeg_std_error(&session.errors);
+    session.info.client_data = &session;
+    session.errors.error_exit = OnErrorExit;
+    session.errors.emit_message = OnMessage;
+    session.progress.progress_monitor = OnProgress;
+
+    if (size == 0) {
+        why = "the JPEG file is empty";
+        return false;
+    }
+    const bool decoded = DecodeJpeg(&session, data, size, &bitmap);
+    if (session.created) {
+        jpeg_destroy_decompress(&session.info);
+    }
+    if (!decoded) {
+        why = session.reason[0] != '\0' ? session.reason : "the JPEG file cannot be decoded";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+// Writes JPEG files through libjpeg with the library's default settings. As
+// in the reader, libjpeg's fatal errors longjmp back to EncodeJpeg across C
+// frames and callbacks that hold no object with a destructor.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "core/common/file_io.h"
+#include "core/picture/image_files.h"
+#include "core/picture/text_exception.h"
+
+namespace {
+
+constexpr std::size_t kFirstOutputBlock = 64 * 1024;
+
+// The output grows in a malloc'd block owned by the session, so a failure
+// at any point leaves one pointer to free and nothing else.
+struct MemoryDestination {
+    jpeg_destination_mgr manager;
+    JOCTET* buffer;
+    std::size_t capacity;
+    std::size_t used;
+};
+
+struct JpegEncodeSession {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    MemoryDestination destination;
+    std::jmp_buf jump;
+    char reason[JMSG_LENGTH_MAX];
+    bool created;
+};
+
+JpegEncodeSession& SessionOf(j_common_ptr info) {
+    return *static_cast<JpegEncodeSession*>(info->client_data);
+}
+
+[[noreturn]] void OnErrorExit(j_common_ptr info) {
+    JpegEncodeSession& session = SessionOf(info);
+    (*info->err->format_message)(info, session.reason);
+    std::longjmp(session.jump, 1);
+}
+
+void OnMessage(j_common_ptr, int) {}
+
+void InitDestination(j_compress_ptr info) {
+    MemoryDestination& destination = SessionOf(reinterpret_cast<j_common_ptr>(info)).destination;
+    destination.buffer = static_cast<JOCTET*>(std::malloc(kFirstOutputBlock));
+    if (destination.buffer == nullptr) {
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        (*info->err->error_exit)(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination.capacity = kFirstOutputBlock;
+    destination.manager.next_output_byte = destination.buffer;
+    destination.manager.free_in_buffer = destination.capacity;
+}
+
+boolean GrowDestination(j_compress_ptr info) {
+    MemoryDestination& destination = SessionOf(reinterpret_cast<j_common_ptr>(info)).destination;
+    const std::size_t oldCapacity = destination.capacity;
+    auto* grown = static_cast<JOCTET*>(std::realloc(destination.buffer, 2 * oldCapacity));
+    if (grown == nullptr) {
+        info->err->msg_code = JERR_OUT_OF_MEMORY;
+        (*info->err->error_exit)(reinterpret_cast<j_common_ptr>(info));
+    }
+    destination.buffer = grown;
+    destination.capacity = 2 * oldCapacity;
+    // The library asks for more only when the block is full.
+    destination.manager.next_output_byte = grown + oldCapacity;
+    destination.manager.free_in_buffer = oldCapacity;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+    MemoryDestination& destination = SessionOf(reinterpret_cast<j_common_ptr>(info)).destination;
+    destination.used = destination.capacity - destination.manager.free_in_buffer;
+}
+
+// All locals are trivially destructible: a longjmp back to the setjmp below
+// skips nothing.
+bool EncodeJpeg(JpegEncodeSession* session, const Bitmap* bitmap) {
+    j_compress_ptr info = &session->info;
+    if (setjmp(session->jump) != 0) {
+        return false;
+    }
+    jpeg_create_compress(info);
+    session->created = true;
+    session->destination.manager.init_destination = InitDestination;
+    session->destination.manager.empty_output_buffer = GrowDestination;
+    session->destination.manager.term_destination = TermDestination;
+    info->dest = &session->destination.manager;
+
+    info->image_width = static_cast<JDIMENSION>(bitmap->GetWidth());
+    info->image_height = static_cast<JDIMENSION>(bitmap->GetHeight());
+    info->input_components = 3;
+    info->in_color_space = JCS_RGB;
+    jpeg_set_defaults(info);
+    info->dct_method = JDCT_FLOAT;
+    jpeg_start_compress(info, TRUE);
+
+    JSAMPARRAY rgbRow = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info),
+                                                   JPOOL_IMAGE, info->image_width * 3, 1);
+    const std::uint8_t* const* rows = bitmap->GetRowTable();
+    while (info->next_scanline < info->image_height) {
+        const std::uint8_t* pixel = rows[info->next_scanline];
+        JSAMPLE* out = rgbRow[0];
+        for (JDIMENSION x = 0; x < info->image_width; ++x, pixel += 4, out += 3) {
+            out[0] = pixel[2];
+            out[1] = pixel[1];
+            out[2] = pixel[0];
+        }
+        jpeg_write_scanlines(info, rgbRow, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> JpegWriter::Encode(const Bitmap& bitmap) {
+    if (bitmap.GetBitsPerPixel() != 32) {
+        throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as JPEG");
+    }
+    JpegEncodeSession session;
+    std::memset(&session, 0, sizeof session);
+    session.info.err = jpeg_std_error(&session.errors);
+    session.info.client_data = &session;
+    session.errors.error_exit = OnErrorExit;
+    session.errors.emit_message = OnMessage;
+
+    const bool encoded = EncodeJpeg(&session, &bitmap);
+    if (session.created) {
+        jpeg_destroy_compress(&session.info);
+    }
+    struct FreeOutput {
+        JOCTET* buffer;
+        ~FreeOutput() { std::free(buffer); }
+    } output{session.destination.buffer};
+    if (!encoded) {
+        throw CTextException(kErrorEncoding,
+                             std::string("encoding the JPEG file failed: ") + session.reason);
+    }
+    return std::vector<std::uint8_t>(output.buffer, output.buffer + session.destination.used);
+}
+
+void JpegWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
+    const std::vector<std::uint8_t> bytes = Encode(bitmap);
+    std::string why;
+    if (!WriteFileReplacing(path, bytes, why)) {
+        throw CTextException(kErrorFileAccess, why);
+    }
+}

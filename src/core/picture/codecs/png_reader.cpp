@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// PNG files through libpng. libpng reports a fatal error by calling our error
+// function, which records the message and longjmps back to DecodePng; every
+// frame in between is libpng's C code or a callback holding no object with a
+// destructor.
+//
+// What comes out: every colour type and depth as blue, green, red, alpha.
+// Palette and grey samples are expanded; 16-bit samples keep their high byte;
+// the alpha of colour types 4 and 6, and the transparency a tRNS chunk gives
+// the other types, become byte 3 with has alpha set. Without either, byte 3
+// is 255 and has alpha is clear.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include <png.h>
+
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_limits.h"
+
+namespace {
+
+// Ancillary chunks (text, profiles) are read into memory whole: cap each.
+constexpr png_alloc_size_t kMaxPngChunkBytes = 16 * 1024 * 1024;
+
+constexpr std::size_t kReasonSize = 512;
+
+struct PngSession {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+    png_structp png;
+    png_infop info;
+    char reason[kReasonSize];
+    char firstWarning[kReasonSize];
+};
+
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+    auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+    // libpng explains a refused header in a warning just before its error.
+    if (std::strcmp(message, "Invalid IHDR data") == 0 && session->firstWarning[0] != '\0') {
+        std::snprintf(session->reason, sizeof session->reason, "%.200s (%.200s)", message,
+                      session->firstWarning);
+    } else {
+        std::snprintf(session->reason, sizeof session->reason, "%s", message);
+    }
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp png, png_const_charp message) {
+    auto* session = static_cast<PngSession*>(png_get_error_ptr(png));
+    if (session->firstWarning[0] == '\0') {
+        std::snprintf(session->firstWarning, sizeof session->firstWarning, "%s", message);
+    }
+}
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
+    if (length > session->size - session->position) {
+        png_error(png, "the PNG file ends before the picture is complete");
+    }
+    std::memcpy(out, session->data + session->position, length);
+    session->position += length;
+}
+
+// Creates the 32-bit bitmap; false with the reason in the session. Every C++
+// object lives and dies inside this call.
+bool CreatePicture(PngSession* session, Bitmap* bitmap, png_uint_32 width, png_uint_32 height,
+                   bool hasAlpha) noexcept {
+    try {
+        std::string why;
+        if (!PictureSizeAllowed(width, height, why)) {
+            std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
+            return false;
+        }
+        bitmap->Create(static_cast<int>(width), static_cast<int>(height), 32, hasAlpha);
+        return true;
+    } catch (const std::exception& error) {
+        std::snprintf(session->reason, sizeof session->reason, "%s", error.what());
+    } catch (...) {
+        std::snprintf(session->reason, sizeof session->reason, "out of memory");
+    }
+    return false;
+}
+
+// All locals are trivially destructible: a longjmp back to the setjmp below
+// skips nothing.
+bool DecodePng(PngSession* session, Bitmap* bitmap) {
+    png_structp png = session->png;
+    png_infop info = session->info;
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return false;
+    }
+    png_set_read_fn(png, session, ReadFromMemory);
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    const bool hasAlpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (!CreatePicture(session, bitmap, width, height, hasAlpha)) {
+        return false;
+    }
+
+    // Palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    if (!hasAlpha) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{4} * width) {
+        std::snprintf(session->reason, sizeof session->reason,
+                      "the PNG decoder delivered an unexpected row size");
+        return false;
+    }
+    png_read_image(png, const_cast<png_bytepp>(bitmap->GetRowTable()));
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
+    PngSession session;
+    std::memset(&session, 0, sizeof session);
+    session.data = data;
+    session.size = size;
+    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
+    if (session.png != nullptr) {
+        session.info = png_create_info_struct(session.png);
+    }
+    if (session.png == nullptr || session.info == nullptr) {
+        png_destroy_read_struct(&session.png, &session.info, nullptr);
+        why = "out of memory for the PNG decoder";
+        return false;
+    }
+    const bool decoded = DecodePng(&session, &bitmap);
+    png_destroy_read_struct(&session.png, &session.info, nullptr);
+    if (!decoded) {
+        why = session.reason[0] != '\0' ? session.reason : "the PNG file cannot be decoded";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/picture/codecs/codec.h"
+#include "core/picture/image_files.h"
+#include "core/picture/text_exception.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture whose pixels all differ: blue x*40, green y*50, red x+y*7 and
+// alpha as given (or a ramp when `alpha` is negative).
+Bitmap MakePicture(int width, int height, bool hasAlpha, int alpha) {
+    Bitmap bitmap;
+    bitmap.Create(width, height, 32, hasAlpha);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = bitmap.GetRowTable()[y] + 4 * x;
+            p[0] = static_cast<std::uint8_t>(x * 40);
+            p[1] = static_cast<std::uint8_t>(y * 50);
+            p[2] = static_cast<std::uint8_t>(x + y * 7);
+            p[3] = static_cast<std::uint8_t>(alpha >= 0 ? alpha : (x * 60 + y) & 0xFF);
+        }
+    }
+    return bitmap;
+}
+
+Bytes AllPixels(const Bitmap& bitmap) {
+    Bytes all;
+    for (int y = 0; y < bitmap.GetHeight(); ++y) {
+        const std::uint8_t* row = bitmap.GetRowTable()[y];
+        all.insert(all.end(), row, row + 4 * bitmap.GetWidth());
+    }
+    return all;
+}
+
+// The data of the first chunk of type `type`, or nothing.
+bool FindPngChunk(const Bytes& file, const char* type, Bytes& data) {
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                                   std::size_t{file[at + 2]} << 8 | file[at + 3];
+        if (std::memcmp(file.data() + at + 4, type, 4) == 0) {
+            data.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+            return true;
+        }
+        at += 12 + length;
+    }
+    return false;
+}
+
+TEST(PngWriter, RoundTripsEveryByteAndStatesEightBitsOnlyWithAlpha) {
+    for (bool hasAlpha : {true, false}) {
+        SCOPED_TRACE(hasAlpha);
+        const Bitmap picture = MakePicture(7, 5, hasAlpha, hasAlpha ? -1 : 255);
+        const Bytes file = PngWriter().Encode(picture);
+
+        Bytes header;
+        ASSERT_TRUE(FindPngChunk(file, "IHDR", header));
+        // Width 7, height 5, depth 8, colour type 6, compression, filter,
+        // no interlacing.
+        EXPECT_EQ(header, (Bytes{0, 0, 0, 7, 0, 0, 0, 5, 8, 6, 0, 0, 0}));
+        Bytes significant;
+        EXPECT_EQ(FindPngChunk(file, "sBIT", significant), hasAlpha);
+        if (hasAlpha) {
+            EXPECT_EQ(significant, (Bytes{8, 8, 8, 8}));
+        }
+
+        Bitmap back;
+        std::string why;
+        ASSERT_TRUE(ReadPng(file.data(), file.size(), back, why)) << why;
+        EXPECT_EQ(AllPixels(back), AllPixels(picture));
+    }
+}
+
+TEST(TiffWriter, WritesUncompressedEightBitRgbWithTheListedFields) {
+    const Bitmap picture = MakePicture(5, 3, true, 9);
+    const Bytes file = TiffWriter().Encode(picture);
+
+    TempDir dir;
+    const std::string path = dir.Write("written.tif", file);
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t bits = 0, samples = 0, planar = 0, photometric = 0, compression = 0;
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width), 1);
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height), 1);
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits), 1);
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples), 1);
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_PLANARCONFIG, &planar), 1);
+    EXPECT_EQ(TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric), 1);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    EXPECT_EQ(width, 5u);
+    EXPECT_EQ(height, 3u);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(samples, 3);
+    EXPECT_EQ(planar, PLANARCONFIG_CONTIG);
+    EXPECT_EQ(photometric, PHOTOMETRIC_RGB);
+    EXPECT_EQ(compression, COMPRESSION_NONE);
+    EXPECT_FALSE(TIFFIsTiled(tiff));
+    // Row 1 as stored: red, green, blue, three bytes a pixel.
+    Bytes row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+    ASSERT_EQ(row.size(), 15u);
+    ASSERT_EQ(TIFFReadScanline(tiff, row.data(), 1, 0), 1);
+    EXPECT_EQ(Bytes(row.begin(), row.begin() + 6), (Bytes{7, 50, 0, 8, 50, 40}));
+    TIFFClose(tiff);
+
+    Bitmap back;
+    std::string why;
+    ASSERT_TRUE(ReadTiff(file.data(), file.size(), back, why)) << why;
+    EXPECT_FALSE(back.HasAlpha());
+    const Bitmap opaque = MakePicture(5, 3, false, 255);
+    EXPECT_EQ(AllPixels(back), AllPixels(opaque));
+}
+
+TEST(JpegWriter, WritesBaselineQuality75AndReadsBackClose) {
+    // Flat quadrants as large as the colour subsampling's blocks.
+    Bitmap picture;
+    picture.Create(32, 32, 32, true);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* p = picture.GetRowTable()[y] + 4 * x;
+            const bool first = (x < 16) == (y < 16);
+            p[0] = first ? 30 : 220;
+            p[1] = first ? 40 : 60;
+            p[2] = first ? 200 : 20;
+            p[3] = static_cast<std::uint8_t>(x * 8);
+        }
+    }
+    const Bytes file = JpegWriter().Encode(picture);
+    // A JFIF header, and a baseline frame (SOF0).
+    ASSERT_GT(file.size(), 20u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xE0}));
+    EXPECT_EQ(std::memcmp(file.data() + 6, "JFIF", 4), 0);
+    bool baseline = false;
+    std::size_t quantisation = 0;
+    for (std::size_t i = 2; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+            baseline = true;
+        }
+        if (file[i] == 0xFF && file[i + 1] == 0xDB && quantisation == 0) {
+            quantisation = i;
+        }
+    }
+    EXPECT_TRUE(baseline);
+    // The first luminance entry of the standard table, 16, scaled to 50 %.
+    ASSERT_GT(quantisation, 0u);
+    EXPECT_EQ(file[quantisation + 4], 0);  // table 0, 8-bit entries
+    EXPECT_EQ(file[quantisation + 5], 8);
+
+    // The fourth byte is never written.
+    Bitmap otherAlpha;
+    otherAlpha.Create(32, 32, 32, false);
+    for (int y = 0; y < 32; ++y) {
+        std::memcpy(otherAlpha.GetRowTable()[y], picture.GetRowTable()[y], 128);
+        for (int x = 0; x < 32; ++x) {
+            otherAlpha.GetRowTable()[y][4 * x + 3] = 255;
+        }
+    }
+    EXPECT_EQ(JpegWriter().Encode(otherAlpha), file);
+
+    Bitmap back;
+    std::string why;
+    ASSERT_TRUE(ReadJpeg(file.data(), file.size(), back, why)) << why;
+    EXPECT_FALSE(back.HasAlpha());
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t* p = back.GetRowTable()[y] + 4 * x;
+            const std::uint8_t* q = picture.GetRowTable()[y] + 4 * x;
+            ASSERT_EQ(p[3], 255);
+            // The decoder blends colour across the quadrants' edges.
+            if (std::abs(x - 16) < 4 || std::abs(y - 16) < 4) {
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NEAR(p[i], q[i], 6) << x << "," << y << "," << i;
+            }
+        }
+    }
+}
+
+TEST(Writers, WriteFileStoresTheEncodedBytesOrThrows) {
+    TempDir dir;
+    const Bitmap picture = MakePicture(3, 2, false, 255);
+    const std::string png = dir.File("a.png");
+    const std::string tif = dir.File("a.tif");
+    const std::string jpg = dir.File("a.jpg");
+    PngWriter().WriteFile(png, picture);
+    TiffWriter().WriteFile(tif, picture);
+    JpegWriter().WriteFile(jpg, picture);
+    EXPECT_EQ(ReadBytes(png), PngWriter().Encode(picture));
+    EXPECT_EQ(ReadBytes(tif), TiffWriter().Encode(picture));
+    EXPECT_EQ(ReadBytes(jpg), JpegWriter().Encode(picture));
+
+    const std::string nowhere = dir.File("missing/folder/a.png");
+    try {
+        PngWriter().WriteFile(nowhere, picture);
+        FAIL() << "no exception";
+    } catch (const CTextException& error) {
+        EXPECT_EQ(error.GetCode(), kErrorFileAccess);
+        EXPECT_FALSE(error.GetText().empty());
+    }
+}
+
+TEST(Writers, RefuseWhatTheirFormatCannotHoldWithAnEncodingError) {
+    Bitmap empty;
+    empty.Create(0, 0, 32, false);
+    Bitmap placeholder;  // 8 bits a pixel
+    for (const Bitmap* bitmap : {&empty, &placeholder}) {
+        EXPECT_THROW(PngWriter().Encode(*bitmap), CTextException);
+        EXPECT_THROW(JpegWriter().Encode(*bitmap), CTextException);
+        EXPECT_THROW(TiffWriter().Encode(*bitmap), CTextException);
+    }
+}
+
+}  // namespace
