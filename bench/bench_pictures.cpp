@@ -29,7 +29,8 @@ Bitmap MakeBenchPicture(int width, int height, std::uint32_t seed) {
         for (int x = 0; x < width; ++x, pixel += 4) {
             pixel[0] = static_cast<std::uint8_t>((x * 200 / width) + noise(random));
             pixel[1] = static_cast<std::uint8_t>((y * 200 / height) + noise(random));
-            pixel[2] = static_cast<std::uint8_t>(((x + y) * 100 / (width + height)) + noise(random));
+            pixel[2] =
+                static_cast<std::uint8_t>(((x + y) * 100 / (width + height)) + noise(random));
             pixel[3] = 255;
         }
     }

@@ -31,7 +31,8 @@ void RunPlane(float* plane, int width, int height, bool horizontal, int half, st
     pass(plane, width, height, horizontal ? height : width, buffers);
 }
 
-void FirPlane(float* plane, int width, int height, bool horizontal, const std::vector<double>& taps) {
+void FirPlane(float* plane, int width, int height, bool horizontal,
+              const std::vector<double>& taps) {
     const int count = static_cast<int>(taps.size());
     RunPlane(plane, width, height, horizontal, count / 2, 0,
              [&](float* p, int w, int h, int lines, LineBuffers& buffers) {
@@ -74,7 +75,8 @@ void BM_Fir(benchmark::State& state) {
     const bool horizontal = state.range(1) != 0;
     SetThreadCount(static_cast<int>(state.range(2)));
     const std::vector<double> taps = MakeTaps(count);
-    if (!SameAsScalar(horizontal, [&](float* p, int w, int h) { FirPlane(p, w, h, horizontal, taps); })) {
+    if (!SameAsScalar(horizontal,
+                      [&](float* p, int w, int h) { FirPlane(p, w, h, horizontal, taps); })) {
         state.SkipWithError("differs from the scalar form");
         return;
     }
@@ -143,8 +145,9 @@ void BM_ExchangeSortMedian(benchmark::State& state) {
         samples = 0;
         for (const auto& plane : planes.plane) {
             for (int line = 0; line < lines; line += 40) {
-                const float* start = horizontal ? plane.data() + static_cast<std::size_t>(line) * planes.width
-                                                : plane.data() + line;
+                const float* start =
+                    horizontal ? plane.data() + static_cast<std::size_t>(line) * planes.width
+                               : plane.data() + line;
                 ExtendLine(start, horizontal ? 1 : planes.width, length, half, extended.data());
                 for (int i = 0; i < length; ++i) {
                     out[i] = MedianOf(extended.data() + i, window, scratch.data());
@@ -154,8 +157,8 @@ void BM_ExchangeSortMedian(benchmark::State& state) {
             }
         }
     }
-    state.counters["samples_per_s"] =
-        benchmark::Counter(static_cast<double>(samples), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["samples_per_s"] = benchmark::Counter(
+        static_cast<double>(samples), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ExchangeSortMedian)
     ->ArgNames({"window", "rows"})
@@ -176,8 +179,8 @@ void BM_Ceiling(benchmark::State& state) {
         done = CeilingTapSamples(samples.data(), taps.data(), count, 20000, out);
         benchmark::DoNotOptimize(out);
     }
-    state.counters["tap_samples_per_s"] =
-        benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["tap_samples_per_s"] = benchmark::Counter(
+        static_cast<double>(done), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Ceiling)->Unit(benchmark::kMillisecond)->UseRealTime();
 
