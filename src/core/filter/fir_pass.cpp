@@ -25,13 +25,18 @@ void FirLine(const float* extended, float* out, int length, const double* taps, 
 
 namespace {
 
+// Columns of one vector of doubles in the widest instruction set.
+constexpr int kBandGrain = 8;
+
 void FilterRowRange(float* plane, int width, int firstRow, int rowCount, const double* taps,
                     int count, LineBuffers& buffers, bool vector) {
     const int half = count / 2;
+    double* widened = vector ? buffers.Widened() : nullptr;
     for (int y = firstRow; y < firstRow + rowCount; ++y) {
         float* row = plane + static_cast<std::ptrdiff_t>(y) * width;
         ExtendLine(row, 1, width, half, buffers.Extended());
-        if (!vector || !FirLineVector(buffers.Extended(), buffers.Output(), width, taps, count)) {
+        if (widened == nullptr ||
+            !FirLineVector(buffers.Extended(), widened, buffers.Output(), width, taps, count)) {
             FirLine(buffers.Extended(), buffers.Output(), width, taps, count);
         }
         StoreLine(buffers.Output(), width, row, 1);
@@ -45,10 +50,15 @@ void FilterColumnRange(float* plane, int width, int height, int firstColumn, int
     const int end = firstColumn + columnCount;
     // A band of neighbouring columns goes down the rows together; each row
     // of the band is contiguous in the plane.
-    float* band = vector ? buffers.Band() : nullptr;
-    while (band != nullptr && x < end) {
-        const int columns =
-            end - x < LineBuffers::kBandColumns ? end - x : LineBuffers::kBandColumns;
+    double* band = vector ? buffers.WideBand() : nullptr;
+    // Bands of even width, in whole vectors of the widest unit where they
+    // go, so that no band is left with a few columns.
+    const int vectors = (columnCount + kBandGrain - 1) / kBandGrain;
+    const int bands =
+        (columnCount + LineBuffers::kWideBandColumns - 1) / LineBuffers::kWideBandColumns;
+    for (int b = 0; band != nullptr && b < bands; ++b) {
+        const int bandEnd = firstColumn + vectors * (b + 1) / bands * kBandGrain;
+        const int columns = (bandEnd < end ? bandEnd : end) - x;
         ExtendBand(plane, width, height, x, columns, half, band);
         if (!FirBandVector(band, columns, height, taps, count, plane + x, width)) {
             break;

@@ -29,107 +29,189 @@ namespace hn = hwy::HWY_NAMESPACE;
 using DoubleTag = hn::ScalableTag<double>;
 using FloatTag = hn::Rebind<float, DoubleTag>;
 
-// out[k * lanes + j] for k < kVectors: the taps meet source[t * tapStride +
-// k * lanes + j]; tapStride 1 runs along a row, a band's row length runs
-// down its columns.
-template <int kVectors>
-HWY_INLINE void FirBlock(const float* HWY_RESTRICT source, std::size_t tapStride,
-                         const double* HWY_RESTRICT taps, int count, float* HWY_RESTRICT out) {
+HWY_INLINE hn::Vec<DoubleTag> Widened(const float* samples) {
+    return hn::PromoteTo(DoubleTag(), hn::LoadU(FloatTag(), samples));
+}
+
+// Outputs of kRows lines of kVectors vectors each: output (r, k, lane) takes
+// the taps over source[(r + t) * tapStride + k * lanes + lane], t = 0, 1, ...
+// and goes to out[r * outStride + k * lanes + lane]. Along a row tapStride
+// is 1 (and kRows 1); down a band it is the band's row length.
+template <int kRows, int kVectors>
+HWY_INLINE void FirBlock(const double* HWY_RESTRICT source, std::size_t tapStride,
+                         const double* HWY_RESTRICT taps, int count, float* HWY_RESTRICT out,
+                         std::size_t outStride) {
     const DoubleTag d;
     const FloatTag df;
     const std::size_t lanes = hn::Lanes(d);
-    hn::Vec<DoubleTag> sum[kVectors];
-    for (int k = 0; k < kVectors; ++k) {
-        sum[k] = hn::Zero(d);
+    hn::Vec<DoubleTag> sum[kRows][kVectors];
+    for (int r = 0; r < kRows; ++r) {
+        for (int k = 0; k < kVectors; ++k) {
+            sum[r][k] = hn::Zero(d);
+        }
     }
     for (int t = 0; t < count; ++t) {
         const auto tap = hn::Set(d, taps[t]);
-        const float* row = source + static_cast<std::size_t>(t) * tapStride;
-        for (int k = 0; k < kVectors; ++k) {
-            const auto sample = hn::PromoteTo(d, hn::LoadU(df, row + k * lanes));
-            const auto exact = hn::Add(hn::Mul(sample, tap), sum[k]);
-            sum[k] = hn::PromoteTo(d, hn::DemoteTo(df, exact));
+        for (int r = 0; r < kRows; ++r) {
+            const double* row = source + static_cast<std::size_t>(t + r) * tapStride;
+            for (int k = 0; k < kVectors; ++k) {
+                const auto sample = hn::LoadU(d, row + k * lanes);
+                const auto exact = hn::Add(hn::Mul(sample, tap), sum[r][k]);
+                sum[r][k] = hn::PromoteTo(d, hn::DemoteTo(df, exact));
+            }
         }
     }
-    for (int k = 0; k < kVectors; ++k) {
-        hn::StoreU(hn::DemoteTo(df, sum[k]), df, out + k * lanes);
+    for (int r = 0; r < kRows; ++r) {
+        for (int k = 0; k < kVectors; ++k) {
+            hn::StoreU(hn::DemoteTo(df, sum[r][k]), df, out + r * outStride + k * lanes);
+        }
     }
 }
 
-// kVectors = vectors (1 .. 8) chosen at run time.
-HWY_INLINE void FirBlockOf(int vectors, const float* source, std::size_t tapStride,
-                           const double* taps, int count, float* out) {
+// Sums in flight: enough to cover the latency of a tap where the registers
+// allow (32 vector registers with AVX-512, 16 below).
+constexpr int kSumsInFlight = HWY_MAX_BYTES >= 64 ? 12 : 6;
+
+// A block of `vectors` (1 .. 8) vectors on one line, chosen at run time.
+HWY_INLINE void FirLineBlock(int vectors, const double* source, const double* taps, int count,
+                             float* out) {
     switch (vectors) {
         case 1:
-            FirBlock<1>(source, tapStride, taps, count, out);
+            FirBlock<1, 1>(source, 1, taps, count, out, 0);
             break;
         case 2:
-            FirBlock<2>(source, tapStride, taps, count, out);
+            FirBlock<1, 2>(source, 1, taps, count, out, 0);
             break;
         case 3:
-            FirBlock<3>(source, tapStride, taps, count, out);
+            FirBlock<1, 3>(source, 1, taps, count, out, 0);
             break;
         case 4:
-            FirBlock<4>(source, tapStride, taps, count, out);
+            FirBlock<1, 4>(source, 1, taps, count, out, 0);
             break;
         case 5:
-            FirBlock<5>(source, tapStride, taps, count, out);
+            FirBlock<1, 5>(source, 1, taps, count, out, 0);
             break;
         case 6:
-            FirBlock<6>(source, tapStride, taps, count, out);
+            FirBlock<1, 6>(source, 1, taps, count, out, 0);
             break;
         case 7:
-            FirBlock<7>(source, tapStride, taps, count, out);
+            FirBlock<1, 7>(source, 1, taps, count, out, 0);
             break;
         default:
-            FirBlock<8>(source, tapStride, taps, count, out);
+            FirBlock<1, 8>(source, 1, taps, count, out, 0);
             break;
     }
+}
+
+// kRows lines of a band, `vectors` (1 .. 8) vectors each.
+template <int kRows>
+HWY_INLINE void FirBandRows(int vectors, const double* source, std::size_t stride,
+                            const double* taps, int count, float* out) {
+    switch (vectors) {
+        case 1:
+            FirBlock<kRows, 1>(source, stride, taps, count, out, stride);
+            break;
+        case 2:
+            FirBlock<kRows, 2>(source, stride, taps, count, out, stride);
+            break;
+        case 3:
+            FirBlock<kRows, 3>(source, stride, taps, count, out, stride);
+            break;
+        case 4:
+            FirBlock<kRows, 4>(source, stride, taps, count, out, stride);
+            break;
+        case 5:
+            FirBlock<kRows, 5>(source, stride, taps, count, out, stride);
+            break;
+        case 6:
+            FirBlock<kRows, 6>(source, stride, taps, count, out, stride);
+            break;
+        case 7:
+            FirBlock<kRows, 7>(source, stride, taps, count, out, stride);
+            break;
+        default:
+            FirBlock<kRows, 8>(source, stride, taps, count, out, stride);
+            break;
+    }
+}
+
+// Lines of a band done together: as many as keep enough sums in flight,
+// at most four.
+HWY_INLINE int BandLinesAtOnce(int vectors) {
+    const int lines = kSumsInFlight / (vectors < 8 ? vectors : 8);
+    return lines < 1 ? 1 : (lines > 4 ? 4 : lines);
 }
 #endif
 
-bool FirLineImpl(const float* extended, float* out, int length, const double* taps, int count) {
+bool FirLineImpl(const float* extended, double* widened, float* out, int length, const double* taps,
+                 int count) {
 #ifdef VELLUM_FIR_VECTOR
-    const std::size_t lanes = hn::Lanes(DoubleTag());
-    const int block = static_cast<int>(8 * lanes);
+    const DoubleTag d;
+    const std::size_t lanes = hn::Lanes(d);
+    const int block = static_cast<int>(kSumsInFlight * lanes);
     if (block > LineBuffers::kLinePadding) {
         return false;
     }
+    // Every sample meets every tap: widen the line once, not once a tap.
+    const std::size_t total = static_cast<std::size_t>(length) + 2 * (count / 2) + block;
+    std::size_t j = 0;
+    for (; j + lanes <= total; j += lanes) {
+        hn::StoreU(Widened(extended + j), d, widened + j);
+    }
+    for (; j < total; ++j) {
+        widened[j] = extended[j];
+    }
     int i = 0;
     for (; i + block <= length; i += block) {
-        FirBlock<8>(extended + i, 1, taps, count, out + i);
+        FirBlock<1, kSumsInFlight>(widened + i, 1, taps, count, out + i, 0);
     }
-    if (i < length) {
-        // The spare samples past the line give spare outputs, never stored.
-        const int vectors =
-            static_cast<int>((static_cast<std::size_t>(length - i) + lanes - 1) / lanes);
-        FirBlockOf(vectors, extended + i, 1, taps, count, out + i);
+    // The spare samples past the line give spare outputs, never stored.
+    while (i < length) {
+        int vectors = static_cast<int>((static_cast<std::size_t>(length - i) + lanes - 1) / lanes);
+        vectors = vectors < 8 ? vectors : 8;
+        FirLineBlock(vectors, widened + i, taps, count, out + i);
+        i += vectors * static_cast<int>(lanes);
     }
     return true;
 #else
-    (void)extended, (void)out, (void)length, (void)taps, (void)count;
+    (void)extended, (void)widened, (void)out, (void)length, (void)taps, (void)count;
     return false;
 #endif
 }
 
-bool FirBandImpl(const float* band, int columns, int length, const double* taps, int count,
+bool FirBandImpl(const double* band, int columns, int length, const double* taps, int count,
                  float* target, std::ptrdiff_t targetStride) {
 #ifdef VELLUM_FIR_VECTOR
     const std::size_t lanes = hn::Lanes(DoubleTag());
-    const std::size_t stride = LineBuffers::kBandColumns;
-    if (8 * lanes > stride || stride % lanes != 0) {
+    const std::size_t stride = LineBuffers::kWideBandColumns;
+    if (stride % lanes != 0) {
         return false;
     }
     const int vectors = static_cast<int>((static_cast<std::size_t>(columns) + lanes - 1) / lanes);
-    HWY_ALIGN float row[LineBuffers::kBandColumns];
-    for (int y = 0; y < length; ++y) {
-        const float* source = band + static_cast<std::size_t>(y) * stride;
+    const int together = BandLinesAtOnce(vectors);
+    HWY_ALIGN float rows[4 * LineBuffers::kWideBandColumns];
+    for (int y = 0; y < length;) {
+        const double* source = band + static_cast<std::size_t>(y) * stride;
+        const int lines = length - y < together ? length - y : together;
         for (int done = 0; done < vectors; done += 8) {
             const int now = vectors - done < 8 ? vectors - done : 8;
-            FirBlockOf(now, source + done * lanes, stride, taps, count, row + done * lanes);
+            const double* from = source + done * lanes;
+            float* to = rows + done * lanes;
+            if (lines == 4) {
+                FirBandRows<4>(now, from, stride, taps, count, to);
+            } else if (lines == 3) {
+                FirBandRows<3>(now, from, stride, taps, count, to);
+            } else if (lines == 2) {
+                FirBandRows<2>(now, from, stride, taps, count, to);
+            } else {
+                FirBandRows<1>(now, from, stride, taps, count, to);
+            }
         }
-        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * targetStride, row,
-                    sizeof(float) * static_cast<std::size_t>(columns));
+        for (int r = 0; r < lines; ++r) {
+            std::memcpy(target + static_cast<std::ptrdiff_t>(y + r) * targetStride,
+                        rows + r * stride, sizeof(float) * static_cast<std::size_t>(columns));
+        }
+        y += lines;
     }
     return true;
 #else
@@ -150,11 +232,13 @@ HWY_EXPORT(FirLineImpl);
 HWY_EXPORT(FirBandImpl);
 }  // namespace vellum_fir
 
-bool FirLineVector(const float* extended, float* out, int length, const double* taps, int count) {
-    return HWY_DYNAMIC_DISPATCH(vellum_fir::FirLineImpl)(extended, out, length, taps, count);
+bool FirLineVector(const float* extended, double* widened, float* out, int length,
+                   const double* taps, int count) {
+    return HWY_DYNAMIC_DISPATCH(vellum_fir::FirLineImpl)(extended, widened, out, length, taps,
+                                                         count);
 }
 
-bool FirBandVector(const float* band, int columns, int length, const double* taps, int count,
+bool FirBandVector(const double* band, int columns, int length, const double* taps, int count,
                    float* target, std::ptrdiff_t targetStride) {
     return HWY_DYNAMIC_DISPATCH(vellum_fir::FirBandImpl)(band, columns, length, taps, count, target,
                                                          targetStride);

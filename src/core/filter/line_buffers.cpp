@@ -30,6 +30,10 @@ bool LineBuffers::Allocate(int length, int half, std::size_t scratch) {
     m_scratch = NewFloats(scratch);
     m_band.reset();
     m_bandFailed = false;
+    m_wideBand.reset();
+    m_wideBandFailed = false;
+    m_widened.reset();
+    m_widenedFailed = false;
     m_parts.clear();
     return m_extended && m_output && m_scratch;
 }
@@ -42,6 +46,26 @@ float* LineBuffers::Band() {
         m_bandFailed = !m_band;
     }
     return m_band.get();
+}
+
+double* LineBuffers::WideBand() {
+    if (!m_wideBand && !m_wideBandFailed) {
+        const std::size_t rows =
+            static_cast<std::size_t>(m_length) + 2 * static_cast<std::size_t>(m_half);
+        m_wideBand.reset(new (std::nothrow) double[rows * kWideBandColumns]());
+        m_wideBandFailed = !m_wideBand;
+    }
+    return m_wideBand.get();
+}
+
+double* LineBuffers::Widened() {
+    if (!m_widened && !m_widenedFailed) {
+        const std::size_t count = static_cast<std::size_t>(m_length) +
+                                  2 * static_cast<std::size_t>(m_half) + kLinePadding;
+        m_widened.reset(new (std::nothrow) double[count]());
+        m_widenedFailed = !m_widened;
+    }
+    return m_widened.get();
 }
 
 int LineBuffers::PrepareParts(int parts) {
@@ -94,23 +118,27 @@ void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stri
     }
 }
 
-void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-                float* band) {
+namespace {
+
+// Rows of the band: `half` copies of the top row, the rows, `half` copies of
+// the bottom row, each of kBandColumns samples with the unused ones zero.
+template <int kRowLength, typename Sample>
+void FillBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
+              Sample* band) {
     if (height <= 0 || columns <= 0) {
         return;
     }
-    const std::size_t bytes = sizeof(float) * static_cast<std::size_t>(columns);
     const float* top = plane + firstColumn;
     const float* bottom = top + static_cast<std::ptrdiff_t>(height - 1) * width;
-    float* row = band;
+    Sample* row = band;
     const auto put = [&](const float* source) {
-        std::memcpy(row, source, bytes);
-        if (columns < LineBuffers::kBandColumns) {
-            std::memset(
-                row + columns, 0,
-                sizeof(float) * static_cast<std::size_t>(LineBuffers::kBandColumns - columns));
+        for (int x = 0; x < columns; ++x) {
+            row[x] = source[x];
         }
-        row += LineBuffers::kBandColumns;
+        for (int x = columns; x < kRowLength; ++x) {
+            row[x] = 0;
+        }
+        row += kRowLength;
     };
     for (int j = 0; j < half; ++j) {
         put(top);
@@ -121,4 +149,16 @@ void ExtendBand(const float* plane, int width, int height, int firstColumn, int 
     for (int j = 0; j < half; ++j) {
         put(bottom);
     }
+}
+
+}  // namespace
+
+void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
+                float* band) {
+    FillBand<LineBuffers::kBandColumns>(plane, width, height, firstColumn, columns, half, band);
+}
+
+void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
+                double* band) {
+    FillBand<LineBuffers::kWideBandColumns>(plane, width, height, firstColumn, columns, half, band);
 }

@@ -14,9 +14,12 @@
 // A pass split over several threads gives each part buffers of its own.
 class LineBuffers {
   public:
-    static constexpr int kLinePadding = 64;
+    static constexpr int kLinePadding = 128;
     // Columns of a band that the vector kernels sweep through the rows.
     static constexpr int kBandColumns = 64;
+    // The same for bands of doubles, whose rows are twice as long in bytes:
+    // a filter's rows of the band must stay in the first-level cache.
+    static constexpr int kWideBandColumns = 32;
 
     LineBuffers();
     ~LineBuffers();
@@ -34,6 +37,11 @@ class LineBuffers {
     // A band of kBandColumns columns of the extended line's length, taken on
     // first use and kept; null when the memory cannot be had.
     float* Band();
+    // A band of kWideBandColumns columns in doubles.
+    double* WideBand();
+    // The extended line with its spare samples as doubles, taken on first
+    // use and kept; null when the memory cannot be had.
+    double* Widened();
 
     // Makes buffers of the same sizes for parts 1 .. parts - 1 (part 0 is
     // this object) and returns how many parts have them, at least 1. Call
@@ -50,6 +58,10 @@ class LineBuffers {
     std::unique_ptr<float[]> m_scratch;
     std::unique_ptr<float[]> m_band;
     bool m_bandFailed = false;
+    std::unique_ptr<double[]> m_wideBand;
+    bool m_wideBandFailed = false;
+    std::unique_ptr<double[]> m_widened;
+    bool m_widenedFailed = false;
     std::vector<std::unique_ptr<LineBuffers>> m_parts;
 };
 
@@ -68,3 +80,7 @@ void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stri
 // each column. Unused columns of the band are zero.
 void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
                 float* band);
+// The same into a band of doubles with rows of kWideBandColumns (at most
+// that many columns).
+void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
+                double* band);
