@@ -17,26 +17,39 @@ namespace vellum_bench {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-std::size_t CeilingImpl(const float* samples, const double* taps, int count, int repeats,
-                        float* out) {
+// With `widened` the samples are doubles already (as the FIR pass keeps
+// them), else floats widened at every tap.
+std::size_t CeilingImpl(const float* samples, const double* wide, bool widened, const double* taps,
+                        int count, int repeats, float* out) {
     using D = hn::ScalableTag<double>;
     const D d;
     const hn::Rebind<float, D> df;
     const std::size_t lanes = hn::Lanes(d);
     constexpr int kSums = 12;
     hn::Vec<D> sum[kSums];
+#pragma GCC unroll 16
     for (int k = 0; k < kSums; ++k) {
         sum[k] = hn::Zero(d);
     }
     for (int r = 0; r < repeats; ++r) {
         for (int t = 0; t < count; ++t) {
             const auto tap = hn::Set(d, taps[t]);
-            for (int k = 0; k < kSums; ++k) {
-                const auto x = hn::PromoteTo(d, hn::LoadU(df, samples + t + k * lanes));
-                sum[k] = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(hn::Mul(x, tap), sum[k])));
+            if (widened) {
+#pragma GCC unroll 16
+                for (int k = 0; k < kSums; ++k) {
+                    const auto x = hn::LoadU(d, wide + t + k * lanes);
+                    sum[k] = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(hn::Mul(x, tap), sum[k])));
+                }
+            } else {
+#pragma GCC unroll 16
+                for (int k = 0; k < kSums; ++k) {
+                    const auto x = hn::PromoteTo(d, hn::LoadU(df, samples + t + k * lanes));
+                    sum[k] = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(hn::Mul(x, tap), sum[k])));
+                }
             }
         }
     }
+#pragma GCC unroll 16
     for (int k = 0; k < kSums; ++k) {
         hn::StoreU(hn::DemoteTo(df, sum[k]), df, out + k * lanes);
     }
@@ -53,8 +66,9 @@ namespace vellum_bench {
 HWY_EXPORT(CeilingImpl);
 }  // namespace vellum_bench
 
-std::size_t CeilingTapSamples(const float* samples, const double* taps, int count, int repeats,
-                              float* out) {
-    return HWY_DYNAMIC_DISPATCH(vellum_bench::CeilingImpl)(samples, taps, count, repeats, out);
+std::size_t CeilingTapSamples(const float* samples, const double* wide, bool widened,
+                              const double* taps, int count, int repeats, float* out) {
+    return HWY_DYNAMIC_DISPATCH(vellum_bench::CeilingImpl)(samples, wide, widened, taps, count,
+                                                           repeats, out);
 }
 #endif

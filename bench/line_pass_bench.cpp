@@ -166,22 +166,33 @@ BENCHMARK(BM_ExchangeSortMedian)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// range(0) 0: floats widened at every tap, as the arithmetic is written;
+// 1: doubles widened once beforehand, as the FIR pass does it.
 void BM_Ceiling(benchmark::State& state) {
     const int count = 63;
+    const bool widened = state.range(0) != 0;
     std::vector<float> samples(count + 256);
+    std::vector<double> wide(count + 256);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         samples[i] = static_cast<float>(i % 251);
+        wide[i] = samples[i];
     }
     const std::vector<double> taps = MakeTaps(count);
     float out[256];
     std::size_t done = 0;
     for (auto _ : state) {
-        done = CeilingTapSamples(samples.data(), taps.data(), count, 20000, out);
+        done =
+            CeilingTapSamples(samples.data(), wide.data(), widened, taps.data(), count, 20000, out);
         benchmark::DoNotOptimize(out);
     }
     state.counters["tap_samples_per_s"] = benchmark::Counter(
         static_cast<double>(done), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Ceiling)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ceiling)
+    ->ArgName("widened")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -50,20 +50,29 @@ void FilterColumnRange(float* plane, int width, int height, int firstColumn, int
     const int end = firstColumn + columnCount;
     // A band of neighbouring columns goes down the rows together; each row
     // of the band is contiguous in the plane.
-    double* band = vector ? buffers.WideBand() : nullptr;
-    // Bands of even width, in whole vectors of the widest unit where they
-    // go, so that no band is left with a few columns.
-    const int vectors = (columnCount + kBandGrain - 1) / kBandGrain;
-    const int bands =
-        (columnCount + LineBuffers::kWideBandColumns - 1) / LineBuffers::kWideBandColumns;
-    for (int b = 0; band != nullptr && b < bands; ++b) {
-        const int bandEnd = firstColumn + vectors * (b + 1) / bands * kBandGrain;
-        const int columns = (bandEnd < end ? bandEnd : end) - x;
-        ExtendBand(plane, width, height, x, columns, half, band);
-        if (!FirBandVector(band, columns, height, taps, count, plane + x, width)) {
+    double* bands = vector ? buffers.WideBands() : nullptr;
+    constexpr int kChunk = LineBuffers::kWideBands * LineBuffers::kWideBandColumns;
+    while (bands != nullptr && x < end) {
+        // A chunk of bands of even width, in whole vectors of the widest
+        // unit where they go, so that no band is left with a few columns.
+        const int chunk = end - x < kChunk ? end - x : kChunk;
+        const int vectors = (chunk + kBandGrain - 1) / kBandGrain;
+        const int bandCount =
+            (chunk + LineBuffers::kWideBandColumns - 1) / LineBuffers::kWideBandColumns;
+        int columns[LineBuffers::kWideBands];
+        for (int b = 0, start = 0; b < bandCount; ++b) {
+            int stop = vectors * (b + 1) / bandCount * kBandGrain;
+            stop = stop < chunk ? stop : chunk;
+            columns[b] = stop - start;
+            start = stop;
+        }
+        ExtendBands(plane, width, height, x, columns, bandCount, half, bands,
+                    buffers.WideBandSize());
+        if (!FirBandsVector(bands, buffers.WideBandSize(), columns, bandCount, height, taps, count,
+                            buffers.Staging(), plane + x, width)) {
             break;
         }
-        x += columns;
+        x += chunk;
     }
     for (; x < end; ++x) {
         float* column = plane + x;

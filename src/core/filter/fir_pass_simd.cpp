@@ -44,16 +44,22 @@ HWY_INLINE void FirBlock(const double* HWY_RESTRICT source, std::size_t tapStrid
     const DoubleTag d;
     const FloatTag df;
     const std::size_t lanes = hn::Lanes(d);
+    // The loops over the sums are unrolled so that the sums live in
+    // registers, not on the stack.
     hn::Vec<DoubleTag> sum[kRows][kVectors];
+#pragma GCC unroll 16
     for (int r = 0; r < kRows; ++r) {
+#pragma GCC unroll 16
         for (int k = 0; k < kVectors; ++k) {
             sum[r][k] = hn::Zero(d);
         }
     }
     for (int t = 0; t < count; ++t) {
         const auto tap = hn::Set(d, taps[t]);
+#pragma GCC unroll 16
         for (int r = 0; r < kRows; ++r) {
             const double* row = source + static_cast<std::size_t>(t + r) * tapStride;
+#pragma GCC unroll 16
             for (int k = 0; k < kVectors; ++k) {
                 const auto sample = hn::LoadU(d, row + k * lanes);
                 const auto exact = hn::Add(hn::Mul(sample, tap), sum[r][k]);
@@ -61,7 +67,9 @@ HWY_INLINE void FirBlock(const double* HWY_RESTRICT source, std::size_t tapStrid
             }
         }
     }
+#pragma GCC unroll 16
     for (int r = 0; r < kRows; ++r) {
+#pragma GCC unroll 16
         for (int k = 0; k < kVectors; ++k) {
             hn::StoreU(hn::DemoteTo(df, sum[r][k]), df, out + r * outStride + k * lanes);
         }
@@ -103,34 +111,37 @@ HWY_INLINE void FirLineBlock(int vectors, const double* source, const double* ta
     }
 }
 
-// kRows lines of a band, `vectors` (1 .. 8) vectors each.
+// kRows lines of a band, `vectors` (1 .. 8) vectors each; output line r
+// goes to out + r x kBlockRow.
+constexpr std::size_t kBlockRow = 8 * (HWY_MAX_BYTES / sizeof(double));
+
 template <int kRows>
 HWY_INLINE void FirBandRows(int vectors, const double* source, std::size_t stride,
                             const double* taps, int count, float* out) {
     switch (vectors) {
         case 1:
-            FirBlock<kRows, 1>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 1>(source, stride, taps, count, out, kBlockRow);
             break;
         case 2:
-            FirBlock<kRows, 2>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 2>(source, stride, taps, count, out, kBlockRow);
             break;
         case 3:
-            FirBlock<kRows, 3>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 3>(source, stride, taps, count, out, kBlockRow);
             break;
         case 4:
-            FirBlock<kRows, 4>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 4>(source, stride, taps, count, out, kBlockRow);
             break;
         case 5:
-            FirBlock<kRows, 5>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 5>(source, stride, taps, count, out, kBlockRow);
             break;
         case 6:
-            FirBlock<kRows, 6>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 6>(source, stride, taps, count, out, kBlockRow);
             break;
         case 7:
-            FirBlock<kRows, 7>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 7>(source, stride, taps, count, out, kBlockRow);
             break;
         default:
-            FirBlock<kRows, 8>(source, stride, taps, count, out, stride);
+            FirBlock<kRows, 8>(source, stride, taps, count, out, kBlockRow);
             break;
     }
 }
@@ -179,44 +190,66 @@ bool FirLineImpl(const float* extended, double* widened, float* out, int length,
 #endif
 }
 
-bool FirBandImpl(const double* band, int columns, int length, const double* taps, int count,
-                 float* target, std::ptrdiff_t targetStride) {
+bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
+                  int length, const double* taps, int count, float* staging, float* target,
+                  std::ptrdiff_t targetStride) {
 #ifdef VELLUM_FIR_VECTOR
+    constexpr int kStride = LineBuffers::kWideBandColumns;
+    constexpr int kMaxBands = LineBuffers::kWideBands;
     const std::size_t lanes = hn::Lanes(DoubleTag());
-    const std::size_t stride = LineBuffers::kWideBandColumns;
-    if (stride % lanes != 0) {
+    if (kStride % lanes != 0 || bandCount < 1 || bandCount > kMaxBands) {
         return false;
     }
-    const int vectors = static_cast<int>((static_cast<std::size_t>(columns) + lanes - 1) / lanes);
-    const int together = BandLinesAtOnce(vectors);
-    HWY_ALIGN float rows[4 * LineBuffers::kWideBandColumns];
-    for (int y = 0; y < length;) {
-        const double* source = band + static_cast<std::size_t>(y) * stride;
-        const int lines = length - y < together ? length - y : together;
-        for (int done = 0; done < vectors; done += 8) {
-            const int now = vectors - done < 8 ? vectors - done : 8;
-            const double* from = source + done * lanes;
-            float* to = rows + done * lanes;
-            if (lines == 4) {
-                FirBandRows<4>(now, from, stride, taps, count, to);
-            } else if (lines == 3) {
-                FirBandRows<3>(now, from, stride, taps, count, to);
-            } else if (lines == 2) {
-                FirBandRows<2>(now, from, stride, taps, count, to);
-            } else {
-                FirBandRows<1>(now, from, stride, taps, count, to);
+    int vectors[kMaxBands];
+    int widest = 0;
+    int total = 0;
+    for (int b = 0; b < bandCount; ++b) {
+        vectors[b] = static_cast<int>((static_cast<std::size_t>(columns[b]) + lanes - 1) / lanes);
+        widest = vectors[b] > widest ? vectors[b] : widest;
+        total += columns[b];
+    }
+    const int together = BandLinesAtOnce(widest);
+    // Band by band down all rows, so that a filter's rows of one band stay
+    // in the first-level cache; the outputs of all bands meet in `staging`,
+    // which then goes into the plane as one piece of each row.
+    constexpr std::size_t kStagingRow = kMaxBands * kStride;
+    HWY_ALIGN float lines[4][kBlockRow];
+    int offset = 0;
+    for (int b = 0; b < bandCount; ++b) {
+        for (int y = 0; y < length;) {
+            const int now = length - y < together ? length - y : together;
+            const double* source = bands + b * bandSize + static_cast<std::size_t>(y) * kStride;
+            for (int done = 0; done < vectors[b]; done += 8) {
+                const int part = vectors[b] - done < 8 ? vectors[b] - done : 8;
+                const double* from = source + done * lanes;
+                float* to = &lines[0][0] + done * lanes;
+                if (now == 4) {
+                    FirBandRows<4>(part, from, kStride, taps, count, to);
+                } else if (now == 3) {
+                    FirBandRows<3>(part, from, kStride, taps, count, to);
+                } else if (now == 2) {
+                    FirBandRows<2>(part, from, kStride, taps, count, to);
+                } else {
+                    FirBandRows<1>(part, from, kStride, taps, count, to);
+                }
             }
+            for (int r = 0; r < now; ++r) {
+                std::memcpy(staging + static_cast<std::size_t>(y + r) * kStagingRow + offset,
+                            lines[r], sizeof(float) * static_cast<std::size_t>(columns[b]));
+            }
+            y += now;
         }
-        for (int r = 0; r < lines; ++r) {
-            std::memcpy(target + static_cast<std::ptrdiff_t>(y + r) * targetStride,
-                        rows + r * stride, sizeof(float) * static_cast<std::size_t>(columns));
-        }
-        y += lines;
+        offset += columns[b];
+    }
+    for (int y = 0; y < length; ++y) {
+        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * targetStride,
+                    staging + static_cast<std::size_t>(y) * kStagingRow,
+                    sizeof(float) * static_cast<std::size_t>(total));
     }
     return true;
 #else
-    (void)band, (void)columns, (void)length, (void)taps, (void)count, (void)target,
-        (void)targetStride;
+    (void)bands, (void)bandSize, (void)columns, (void)bandCount, (void)length, (void)taps,
+        (void)count, (void)staging, (void)target, (void)targetStride;
     return false;
 #endif
 }
@@ -229,7 +262,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace vellum_fir {
 HWY_EXPORT(FirLineImpl);
-HWY_EXPORT(FirBandImpl);
+HWY_EXPORT(FirBandsImpl);
 }  // namespace vellum_fir
 
 bool FirLineVector(const float* extended, double* widened, float* out, int length,
@@ -238,9 +271,10 @@ bool FirLineVector(const float* extended, double* widened, float* out, int lengt
                                                          count);
 }
 
-bool FirBandVector(const double* band, int columns, int length, const double* taps, int count,
-                   float* target, std::ptrdiff_t targetStride) {
-    return HWY_DYNAMIC_DISPATCH(vellum_fir::FirBandImpl)(band, columns, length, taps, count, target,
-                                                         targetStride);
+bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
+                    int length, const double* taps, int count, float* staging, float* target,
+                    std::ptrdiff_t targetStride) {
+    return HWY_DYNAMIC_DISPATCH(vellum_fir::FirBandsImpl)(
+        bands, bandSize, columns, bandCount, length, taps, count, staging, target, targetStride);
 }
 #endif

@@ -13,8 +13,10 @@
 bool FirLineVector(const float* extended, double* widened, float* out, int length,
                    const double* taps, int count);
 
-// Filters `columns` (at most LineBuffers::kBandColumns) columns of `length`
-// samples held in a band made by ExtendBand, widened to double; output row y
-// goes to target + y x targetStride.
-bool FirBandVector(const double* band, int columns, int length, const double* taps, int count,
-                   float* target, std::ptrdiff_t targetStride);
+// Filters neighbouring bands made by ExtendBands (band b at bands + b x
+// bandSize, columns[b] columns of `length` samples); output row y of the
+// bands, side by side, goes to target + y x targetStride. `staging` holds
+// `length` rows of kWideBands x kWideBandColumns floats.
+bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
+                    int length, const double* taps, int count, float* staging, float* target,
+                    std::ptrdiff_t targetStride);

@@ -31,6 +31,7 @@ bool LineBuffers::Allocate(int length, int half, std::size_t scratch) {
     m_band.reset();
     m_bandFailed = false;
     m_wideBand.reset();
+    m_staging.reset();
     m_wideBandFailed = false;
     m_widened.reset();
     m_widenedFailed = false;
@@ -48,14 +49,27 @@ float* LineBuffers::Band() {
     return m_band.get();
 }
 
-double* LineBuffers::WideBand() {
+std::size_t LineBuffers::WideBandSize() const {
+    const std::size_t rows =
+        static_cast<std::size_t>(m_length) + 2 * static_cast<std::size_t>(m_half);
+    return rows * kWideBandColumns;
+}
+
+double* LineBuffers::WideBands() {
     if (!m_wideBand && !m_wideBandFailed) {
-        const std::size_t rows =
-            static_cast<std::size_t>(m_length) + 2 * static_cast<std::size_t>(m_half);
-        m_wideBand.reset(new (std::nothrow) double[rows * kWideBandColumns]());
-        m_wideBandFailed = !m_wideBand;
+        m_wideBand.reset(new (std::nothrow) double[kWideBands * WideBandSize()]());
+        m_staging = NewFloats(static_cast<std::size_t>(m_length) * kWideBands * kWideBandColumns);
+        m_wideBandFailed = !m_wideBand || !m_staging;
+        if (m_wideBandFailed) {
+            m_wideBand.reset();
+            m_staging.reset();
+        }
     }
     return m_wideBand.get();
+}
+
+float* LineBuffers::Staging() {
+    return m_staging.get();
 }
 
 double* LineBuffers::Widened() {
@@ -122,15 +136,15 @@ namespace {
 
 // Rows of the band: `half` copies of the top row, the rows, `half` copies of
 // the bottom row, each of kBandColumns samples with the unused ones zero.
-template <int kRowLength, typename Sample>
 void FillBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-              Sample* band) {
+              float* band) {
+    constexpr int kRowLength = LineBuffers::kBandColumns;
     if (height <= 0 || columns <= 0) {
         return;
     }
     const float* top = plane + firstColumn;
     const float* bottom = top + static_cast<std::ptrdiff_t>(height - 1) * width;
-    Sample* row = band;
+    float* row = band;
     const auto put = [&](const float* source) {
         for (int x = 0; x < columns; ++x) {
             row[x] = source[x];
@@ -155,10 +169,37 @@ void FillBand(const float* plane, int width, int height, int firstColumn, int co
 
 void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
                 float* band) {
-    FillBand<LineBuffers::kBandColumns>(plane, width, height, firstColumn, columns, half, band);
+    FillBand(plane, width, height, firstColumn, columns, half, band);
 }
 
-void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-                double* band) {
-    FillBand<LineBuffers::kWideBandColumns>(plane, width, height, firstColumn, columns, half, band);
+void ExtendBands(const float* plane, int width, int height, int firstColumn, const int* columns,
+                 int bandCount, int half, double* bands, std::size_t bandSize) {
+    if (height <= 0) {
+        return;
+    }
+    constexpr int kRow = LineBuffers::kWideBandColumns;
+    const auto put = [&](const float* source, std::size_t row) {
+        for (int b = 0; b < bandCount; ++b) {
+            double* target = bands + b * bandSize + row * kRow;
+            for (int x = 0; x < columns[b]; ++x) {
+                target[x] = source[x];
+            }
+            for (int x = columns[b]; x < kRow; ++x) {
+                target[x] = 0;
+            }
+            source += columns[b];
+        }
+    };
+    const float* top = plane + firstColumn;
+    const float* bottom = top + static_cast<std::ptrdiff_t>(height - 1) * width;
+    std::size_t row = 0;
+    for (int j = 0; j < half; ++j) {
+        put(top, row++);
+    }
+    for (int y = 0; y < height; ++y) {
+        put(top + static_cast<std::ptrdiff_t>(y) * width, row++);
+    }
+    for (int j = 0; j < half; ++j) {
+        put(bottom, row++);
+    }
 }

@@ -37,8 +37,14 @@ class LineBuffers {
     // A band of kBandColumns columns of the extended line's length, taken on
     // first use and kept; null when the memory cannot be had.
     float* Band();
-    // A band of kWideBandColumns columns in doubles.
-    double* WideBand();
+    // kWideBands bands of kWideBandColumns columns in doubles, one after
+    // the other, each of WideBandSize() doubles.
+    static constexpr int kWideBands = 4;
+    double* WideBands();
+    std::size_t WideBandSize() const;
+    // Room for the outputs of those bands: a row of kWideBands x
+    // kWideBandColumns floats for each sample of a line.
+    float* Staging();
     // The extended line with its spare samples as doubles, taken on first
     // use and kept; null when the memory cannot be had.
     double* Widened();
@@ -59,6 +65,7 @@ class LineBuffers {
     std::unique_ptr<float[]> m_band;
     bool m_bandFailed = false;
     std::unique_ptr<double[]> m_wideBand;
+    std::unique_ptr<float[]> m_staging;
     bool m_wideBandFailed = false;
     std::unique_ptr<double[]> m_widened;
     bool m_widenedFailed = false;
@@ -80,7 +87,8 @@ void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stri
 // each column. Unused columns of the band are zero.
 void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
                 float* band);
-// The same into a band of doubles with rows of kWideBandColumns (at most
-// that many columns).
-void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-                double* band);
+// The same for neighbouring bands of doubles with rows of kWideBandColumns,
+// band b holding columns[b] (at most kWideBandColumns) columns and starting
+// at bands + b x bandSize; one sweep down the plane fills them all.
+void ExtendBands(const float* plane, int width, int height, int firstColumn, const int* columns,
+                 int bandCount, int half, double* bands, std::size_t bandSize);
