@@ -2,6 +2,7 @@
 #include "core/filter/fir_pass.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "core/filter/fir_pass_simd.h"
 #include "core/filter/kernel_paths.h"
@@ -66,10 +67,33 @@ void FilterColumnRange(float* plane, int width, int height, int firstColumn, int
             columns[b] = stop - start;
             start = stop;
         }
-        ExtendBands(plane, width, height, x, columns, bandCount, half, bands,
-                    buffers.WideBandSize());
-        if (!FirBandsVector(bands, buffers.WideBandSize(), columns, bandCount, height, taps, count,
-                            buffers.Staging(), plane + x, width)) {
+        // Tiles of rows, so that the bands of a tile stay in the
+        // second-level cache; each tile holds the rows the filter reaches
+        // beyond it as well. Those above a tile were overwritten by the tile
+        // before, so they move down from its bands rather than coming from
+        // the plane.
+        constexpr std::size_t kRow = LineBuffers::kWideBandColumns;
+        const std::size_t reach = 2 * static_cast<std::size_t>(half);
+        bool done = true;
+        for (int y = 0; y < height && done; y += LineBuffers::kTileRows) {
+            const int rows =
+                height - y < LineBuffers::kTileRows ? height - y : LineBuffers::kTileRows;
+            if (y == 0) {
+                ExtendBands(plane, width, height, x, columns, bandCount, -half, rows + 2 * half,
+                            bands, buffers.WideBandSize());
+            } else {
+                for (int b = 0; b < bandCount; ++b) {
+                    double* band = bands + b * buffers.WideBandSize();
+                    std::memmove(band, band + LineBuffers::kTileRows * kRow,
+                                 sizeof(double) * reach * kRow);
+                }
+                ExtendBands(plane, width, height, x, columns, bandCount, y + half, rows,
+                            bands + reach * kRow, buffers.WideBandSize());
+            }
+            done = FirBandsVector(bands, buffers.WideBandSize(), columns, bandCount, rows, taps,
+                                  count, plane + static_cast<std::ptrdiff_t>(y) * width + x, width);
+        }
+        if (!done) {
             break;
         }
         x += chunk;

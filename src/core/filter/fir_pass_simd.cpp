@@ -191,7 +191,7 @@ bool FirLineImpl(const float* extended, double* widened, float* out, int length,
 }
 
 bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
-                  int length, const double* taps, int count, float* staging, float* target,
+                  int length, const double* taps, int count, float* target,
                   std::ptrdiff_t targetStride) {
 #ifdef VELLUM_FIR_VECTOR
     constexpr int kStride = LineBuffers::kWideBandColumns;
@@ -202,17 +202,13 @@ bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns,
     }
     int vectors[kMaxBands];
     int widest = 0;
-    int total = 0;
     for (int b = 0; b < bandCount; ++b) {
         vectors[b] = static_cast<int>((static_cast<std::size_t>(columns[b]) + lanes - 1) / lanes);
         widest = vectors[b] > widest ? vectors[b] : widest;
-        total += columns[b];
     }
     const int together = BandLinesAtOnce(widest);
-    // Band by band down all rows, so that a filter's rows of one band stay
-    // in the first-level cache; the outputs of all bands meet in `staging`,
-    // which then goes into the plane as one piece of each row.
-    constexpr std::size_t kStagingRow = kMaxBands * kStride;
+    // Band by band down the rows, so that a filter's rows of one band stay
+    // in the first-level cache.
     HWY_ALIGN float lines[4][kBlockRow];
     int offset = 0;
     for (int b = 0; b < bandCount; ++b) {
@@ -234,22 +230,17 @@ bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns,
                 }
             }
             for (int r = 0; r < now; ++r) {
-                std::memcpy(staging + static_cast<std::size_t>(y + r) * kStagingRow + offset,
+                std::memcpy(target + static_cast<std::ptrdiff_t>(y + r) * targetStride + offset,
                             lines[r], sizeof(float) * static_cast<std::size_t>(columns[b]));
             }
             y += now;
         }
         offset += columns[b];
     }
-    for (int y = 0; y < length; ++y) {
-        std::memcpy(target + static_cast<std::ptrdiff_t>(y) * targetStride,
-                    staging + static_cast<std::size_t>(y) * kStagingRow,
-                    sizeof(float) * static_cast<std::size_t>(total));
-    }
     return true;
 #else
     (void)bands, (void)bandSize, (void)columns, (void)bandCount, (void)length, (void)taps,
-        (void)count, (void)staging, (void)target, (void)targetStride;
+        (void)count, (void)target, (void)targetStride;
     return false;
 #endif
 }
@@ -272,9 +263,9 @@ bool FirLineVector(const float* extended, double* widened, float* out, int lengt
 }
 
 bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
-                    int length, const double* taps, int count, float* staging, float* target,
+                    int length, const double* taps, int count, float* target,
                     std::ptrdiff_t targetStride) {
     return HWY_DYNAMIC_DISPATCH(vellum_fir::FirBandsImpl)(
-        bands, bandSize, columns, bandCount, length, taps, count, staging, target, targetStride);
+        bands, bandSize, columns, bandCount, length, taps, count, target, targetStride);
 }
 #endif

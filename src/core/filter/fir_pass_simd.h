@@ -14,9 +14,9 @@ bool FirLineVector(const float* extended, double* widened, float* out, int lengt
                    const double* taps, int count);
 
 // Filters neighbouring bands made by ExtendBands (band b at bands + b x
-// bandSize, columns[b] columns of `length` samples); output row y of the
-// bands, side by side, goes to target + y x targetStride. `staging` holds
-// `length` rows of kWideBands x kWideBandColumns floats.
+// bandSize, columns[b] columns of `length` outputs, each band holding the
+// filter's reach beyond them); output row y of the
+// bands, side by side, goes to target + y x targetStride.
 bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
-                    int length, const double* taps, int count, float* staging, float* target,
+                    int length, const double* taps, int count, float* target,
                     std::ptrdiff_t targetStride);

@@ -31,7 +31,6 @@ bool LineBuffers::Allocate(int length, int half, std::size_t scratch) {
     m_band.reset();
     m_bandFailed = false;
     m_wideBand.reset();
-    m_staging.reset();
     m_wideBandFailed = false;
     m_widened.reset();
     m_widenedFailed = false;
@@ -50,26 +49,16 @@ float* LineBuffers::Band() {
 }
 
 std::size_t LineBuffers::WideBandSize() const {
-    const std::size_t rows =
-        static_cast<std::size_t>(m_length) + 2 * static_cast<std::size_t>(m_half);
-    return rows * kWideBandColumns;
+    const std::size_t tile = m_length < kTileRows ? m_length : kTileRows;
+    return (tile + 2 * static_cast<std::size_t>(m_half)) * kWideBandColumns;
 }
 
 double* LineBuffers::WideBands() {
     if (!m_wideBand && !m_wideBandFailed) {
         m_wideBand.reset(new (std::nothrow) double[kWideBands * WideBandSize()]());
-        m_staging = NewFloats(static_cast<std::size_t>(m_length) * kWideBands * kWideBandColumns);
-        m_wideBandFailed = !m_wideBand || !m_staging;
-        if (m_wideBandFailed) {
-            m_wideBand.reset();
-            m_staging.reset();
-        }
+        m_wideBandFailed = !m_wideBand;
     }
     return m_wideBand.get();
-}
-
-float* LineBuffers::Staging() {
-    return m_staging.get();
 }
 
 double* LineBuffers::Widened() {
@@ -173,14 +162,17 @@ void ExtendBand(const float* plane, int width, int height, int firstColumn, int 
 }
 
 void ExtendBands(const float* plane, int width, int height, int firstColumn, const int* columns,
-                 int bandCount, int half, double* bands, std::size_t bandSize) {
+                 int bandCount, int firstRow, int rowCount, double* bands, std::size_t bandSize) {
     if (height <= 0) {
         return;
     }
     constexpr int kRow = LineBuffers::kWideBandColumns;
-    const auto put = [&](const float* source, std::size_t row) {
+    for (int j = 0; j < rowCount; ++j) {
+        int y = firstRow + j;
+        y = y < 0 ? 0 : (y >= height ? height - 1 : y);
+        const float* source = plane + static_cast<std::ptrdiff_t>(y) * width + firstColumn;
         for (int b = 0; b < bandCount; ++b) {
-            double* target = bands + b * bandSize + row * kRow;
+            double* target = bands + b * bandSize + static_cast<std::size_t>(j) * kRow;
             for (int x = 0; x < columns[b]; ++x) {
                 target[x] = source[x];
             }
@@ -189,17 +181,5 @@ void ExtendBands(const float* plane, int width, int height, int firstColumn, con
             }
             source += columns[b];
         }
-    };
-    const float* top = plane + firstColumn;
-    const float* bottom = top + static_cast<std::ptrdiff_t>(height - 1) * width;
-    std::size_t row = 0;
-    for (int j = 0; j < half; ++j) {
-        put(top, row++);
-    }
-    for (int y = 0; y < height; ++y) {
-        put(top + static_cast<std::ptrdiff_t>(y) * width, row++);
-    }
-    for (int j = 0; j < half; ++j) {
-        put(bottom, row++);
     }
 }

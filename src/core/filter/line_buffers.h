@@ -38,13 +38,13 @@ class LineBuffers {
     // first use and kept; null when the memory cannot be had.
     float* Band();
     // kWideBands bands of kWideBandColumns columns in doubles, one after
-    // the other, each of WideBandSize() doubles.
+    // the other, each of WideBandSize() doubles: room for a tile of
+    // kTileRows rows and the rows the filter reaches beyond them. A tile of
+    // all bands stays in the second-level cache.
     static constexpr int kWideBands = 4;
+    static constexpr int kTileRows = 256;
     double* WideBands();
     std::size_t WideBandSize() const;
-    // Room for the outputs of those bands: a row of kWideBands x
-    // kWideBandColumns floats for each sample of a line.
-    float* Staging();
     // The extended line with its spare samples as doubles, taken on first
     // use and kept; null when the memory cannot be had.
     double* Widened();
@@ -65,7 +65,6 @@ class LineBuffers {
     std::unique_ptr<float[]> m_band;
     bool m_bandFailed = false;
     std::unique_ptr<double[]> m_wideBand;
-    std::unique_ptr<float[]> m_staging;
     bool m_wideBandFailed = false;
     std::unique_ptr<double[]> m_widened;
     bool m_widenedFailed = false;
@@ -87,8 +86,10 @@ void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stri
 // each column. Unused columns of the band are zero.
 void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
                 float* band);
-// The same for neighbouring bands of doubles with rows of kWideBandColumns,
-// band b holding columns[b] (at most kWideBandColumns) columns and starting
-// at bands + b x bandSize; one sweep down the plane fills them all.
+// Fills neighbouring bands of doubles with rows of kWideBandColumns, band b
+// holding columns[b] (at most kWideBandColumns) columns and starting at
+// bands + b x bandSize, with plane rows firstRow .. firstRow + rowCount - 1,
+// row numbers outside the plane taken as its first or last row. One sweep
+// down the plane fills them all.
 void ExtendBands(const float* plane, int width, int height, int firstColumn, const int* columns,
-                 int bandCount, int half, double* bands, std::size_t bandSize);
+                 int bandCount, int firstRow, int rowCount, double* bands, std::size_t bandSize);

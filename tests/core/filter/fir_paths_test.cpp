@@ -38,8 +38,8 @@ bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
 TEST(FirPaths, EveryPathGivesTheReferenceBits) {
     std::mt19937 random(4711);
     std::uniform_real_distribution<double> tap(-1.5, 1.5);
-    const int sizes[][2] = {{1, 1},   {1, 9},   {9, 1},   {131, 7},
-                            {7, 131}, {203, 3}, {3, 150}, {97, 45}};
+    const int sizes[][2] = {{1, 1},   {1, 9},   {9, 1},   {131, 7}, {7, 131},
+                            {203, 3}, {3, 150}, {97, 45}, {37, 530}};
     const int counts[] = {3, 4, 15, 63, 64, 161};
     const std::vector<KernelPath> paths = AllKernelPaths();
     ASSERT_GE(paths.size(), 6u);
