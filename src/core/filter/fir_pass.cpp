@@ -79,16 +79,16 @@ void FilterColumnRange(float* plane, int width, int height, int firstColumn, int
             const int rows =
                 height - y < LineBuffers::kTileRows ? height - y : LineBuffers::kTileRows;
             if (y == 0) {
-                ExtendBands(plane, width, height, x, columns, bandCount, -half, rows + 2 * half,
-                            bands, buffers.WideBandSize());
+                ExtendBandsWide(plane, width, height, x, columns, bandCount, -half, rows + 2 * half,
+                                bands, buffers.WideBandSize());
             } else {
                 for (int b = 0; b < bandCount; ++b) {
                     double* band = bands + b * buffers.WideBandSize();
                     std::memmove(band, band + LineBuffers::kTileRows * kRow,
                                  sizeof(double) * reach * kRow);
                 }
-                ExtendBands(plane, width, height, x, columns, bandCount, y + half, rows,
-                            bands + reach * kRow, buffers.WideBandSize());
+                ExtendBandsWide(plane, width, height, x, columns, bandCount, y + half, rows,
+                                bands + reach * kRow, buffers.WideBandSize());
             }
             done = FirBandsVector(bands, buffers.WideBandSize(), columns, bandCount, rows, taps,
                                   count, plane + static_cast<std::ptrdiff_t>(y) * width + x, width);

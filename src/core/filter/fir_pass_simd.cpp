@@ -112,36 +112,36 @@ HWY_INLINE void FirLineBlock(int vectors, const double* source, const double* ta
 }
 
 // kRows lines of a band, `vectors` (1 .. 8) vectors each; output line r
-// goes to out + r x kBlockRow.
+// goes to out + r x outStride. kBlockRow floats hold a line of the widest.
 constexpr std::size_t kBlockRow = 8 * (HWY_MAX_BYTES / sizeof(double));
 
 template <int kRows>
 HWY_INLINE void FirBandRows(int vectors, const double* source, std::size_t stride,
-                            const double* taps, int count, float* out) {
+                            const double* taps, int count, float* out, std::size_t outStride) {
     switch (vectors) {
         case 1:
-            FirBlock<kRows, 1>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 1>(source, stride, taps, count, out, outStride);
             break;
         case 2:
-            FirBlock<kRows, 2>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 2>(source, stride, taps, count, out, outStride);
             break;
         case 3:
-            FirBlock<kRows, 3>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 3>(source, stride, taps, count, out, outStride);
             break;
         case 4:
-            FirBlock<kRows, 4>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 4>(source, stride, taps, count, out, outStride);
             break;
         case 5:
-            FirBlock<kRows, 5>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 5>(source, stride, taps, count, out, outStride);
             break;
         case 6:
-            FirBlock<kRows, 6>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 6>(source, stride, taps, count, out, outStride);
             break;
         case 7:
-            FirBlock<kRows, 7>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 7>(source, stride, taps, count, out, outStride);
             break;
         default:
-            FirBlock<kRows, 8>(source, stride, taps, count, out, kBlockRow);
+            FirBlock<kRows, 8>(source, stride, taps, count, out, outStride);
             break;
     }
 }
@@ -190,6 +190,43 @@ bool FirLineImpl(const float* extended, double* widened, float* out, int length,
 #endif
 }
 
+bool ExtendBandsImpl(const float* plane, int width, int height, int firstColumn, const int* columns,
+                     int bandCount, int firstRow, int rowCount, double* bands,
+                     std::size_t bandSize) {
+#ifdef VELLUM_FIR_VECTOR
+    constexpr int kRow = LineBuffers::kWideBandColumns;
+    const DoubleTag d;
+    const std::size_t lanes = hn::Lanes(d);
+    if (kRow % lanes != 0 || height <= 0) {
+        return false;
+    }
+    for (int j = 0; j < rowCount; ++j) {
+        int y = firstRow + j;
+        y = y < 0 ? 0 : (y >= height ? height - 1 : y);
+        const float* source = plane + static_cast<std::ptrdiff_t>(y) * width + firstColumn;
+        for (int b = 0; b < bandCount; ++b) {
+            double* target = bands + b * bandSize + static_cast<std::size_t>(j) * kRow;
+            int x = 0;
+            for (; x + static_cast<int>(lanes) <= columns[b]; x += static_cast<int>(lanes)) {
+                hn::StoreU(Widened(source + x), d, target + x);
+            }
+            for (; x < columns[b]; ++x) {
+                target[x] = source[x];
+            }
+            for (; x < kRow; ++x) {
+                target[x] = 0;
+            }
+            source += columns[b];
+        }
+    }
+    return true;
+#else
+    (void)plane, (void)width, (void)height, (void)firstColumn, (void)columns, (void)bandCount,
+        (void)firstRow, (void)rowCount, (void)bands, (void)bandSize;
+    return false;
+#endif
+}
+
 bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
                   int length, const double* taps, int count, float* target,
                   std::ptrdiff_t targetStride) {
@@ -215,21 +252,30 @@ bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns,
         for (int y = 0; y < length;) {
             const int now = length - y < together ? length - y : together;
             const double* source = bands + b * bandSize + static_cast<std::size_t>(y) * kStride;
+            // Whole vectors go straight into the plane; a band ending in
+            // part of a vector goes through `lines`, so that nothing is
+            // written past its columns.
+            const bool direct = columns[b] % static_cast<int>(lanes) == 0;
+            float* lineStart = direct
+                                   ? target + static_cast<std::ptrdiff_t>(y) * targetStride + offset
+                                   : &lines[0][0];
+            const std::size_t lineStride =
+                direct ? static_cast<std::size_t>(targetStride) : kBlockRow;
             for (int done = 0; done < vectors[b]; done += 8) {
                 const int part = vectors[b] - done < 8 ? vectors[b] - done : 8;
                 const double* from = source + done * lanes;
-                float* to = &lines[0][0] + done * lanes;
+                float* to = lineStart + done * lanes;
                 if (now == 4) {
-                    FirBandRows<4>(part, from, kStride, taps, count, to);
+                    FirBandRows<4>(part, from, kStride, taps, count, to, lineStride);
                 } else if (now == 3) {
-                    FirBandRows<3>(part, from, kStride, taps, count, to);
+                    FirBandRows<3>(part, from, kStride, taps, count, to, lineStride);
                 } else if (now == 2) {
-                    FirBandRows<2>(part, from, kStride, taps, count, to);
+                    FirBandRows<2>(part, from, kStride, taps, count, to, lineStride);
                 } else {
-                    FirBandRows<1>(part, from, kStride, taps, count, to);
+                    FirBandRows<1>(part, from, kStride, taps, count, to, lineStride);
                 }
             }
-            for (int r = 0; r < now; ++r) {
+            for (int r = 0; !direct && r < now; ++r) {
                 std::memcpy(target + static_cast<std::ptrdiff_t>(y + r) * targetStride + offset,
                             lines[r], sizeof(float) * static_cast<std::size_t>(columns[b]));
             }
@@ -254,12 +300,24 @@ HWY_AFTER_NAMESPACE();
 namespace vellum_fir {
 HWY_EXPORT(FirLineImpl);
 HWY_EXPORT(FirBandsImpl);
+HWY_EXPORT(ExtendBandsImpl);
 }  // namespace vellum_fir
 
 bool FirLineVector(const float* extended, double* widened, float* out, int length,
                    const double* taps, int count) {
     return HWY_DYNAMIC_DISPATCH(vellum_fir::FirLineImpl)(extended, widened, out, length, taps,
                                                          count);
+}
+
+void ExtendBandsWide(const float* plane, int width, int height, int firstColumn, const int* columns,
+                     int bandCount, int firstRow, int rowCount, double* bands,
+                     std::size_t bandSize) {
+    if (!HWY_DYNAMIC_DISPATCH(vellum_fir::ExtendBandsImpl)(plane, width, height, firstColumn,
+                                                           columns, bandCount, firstRow, rowCount,
+                                                           bands, bandSize)) {
+        ExtendBands(plane, width, height, firstColumn, columns, bandCount, firstRow, rowCount,
+                    bands, bandSize);
+    }
 }
 
 bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,

@@ -13,6 +13,11 @@
 bool FirLineVector(const float* extended, double* widened, float* out, int length,
                    const double* taps, int count);
 
+// ExtendBands, with vectors where the machine has them.
+void ExtendBandsWide(const float* plane, int width, int height, int firstColumn, const int* columns,
+                     int bandCount, int firstRow, int rowCount, double* bands,
+                     std::size_t bandSize);
+
 // Filters neighbouring bands made by ExtendBands (band b at bands + b x
 // bandSize, columns[b] columns of `length` outputs, each band holding the
 // filter's reach beyond them); output row y of the
