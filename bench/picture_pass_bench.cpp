@@ -16,6 +16,7 @@
 #include "core/filter/filter_engine.h"
 #include "core/filter/kernel_paths.h"
 #include "core/filter/plane_kernels.h"
+#include "core/picture/undo_history.h"
 
 namespace {
 
@@ -164,6 +165,53 @@ BENCHMARK(BM_ComposeYUV)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+class QuietSink : public MessageSink {
+  public:
+    void ShowMessage(const std::string& text) override { last = text; }
+    std::string last;
+};
+
+// Push into a full history of five: the oldest state goes, the picture is
+// copied into a new snapshot.
+void BM_Push(benchmark::State& state) {
+    QuietSink sink;
+    UndoHistory history(sink);
+    history.SetCapacity(5);
+    Bitmap& picture = BenchScene().picture;
+    for (int i = 0; i < 5; ++i) {
+        history.Push(picture);
+    }
+    for (auto _ : state) {
+        history.Push(picture);
+    }
+    ReportBytes(state, 2 * kPixelBytes * kBenchWidth * kBenchHeight);
+}
+BENCHMARK(BM_Push)->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo and Redo in turn: each copies a snapshot into the picture.
+void BM_Restore(benchmark::State& state) {
+    QuietSink sink;
+    UndoHistory history(sink);
+    history.SetCapacity(5);
+    Bitmap& picture = BenchScene().picture;
+    history.Push(picture);
+    history.Push(picture);
+    bool back = true;
+    for (auto _ : state) {
+        if (back) {
+            history.Undo(picture);
+        } else {
+            history.Redo(picture);
+        }
+        back = !back;
+    }
+    if (!sink.last.empty()) {
+        state.SkipWithError(sink.last.c_str());
+    }
+    ReportBytes(state, 2 * kPixelBytes * kBenchWidth * kBenchHeight);
+}
+BENCHMARK(BM_Restore)->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Whole commands of the engine on the 4000 x 3000 picture, three planes:
 // planes built once, then the pass and Compose.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/filter/plane_kernels.h"
+#include "core/picture/undo_history.h"
 #include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"
 
@@ -154,6 +155,40 @@ TEST(PlanePaths, ComposeGivesTheReferenceBytes) {
                         << weight[0] << " " << weight[1] << (yuv ? ", YUV" : ", RGB");
                 }
             }
+        }
+    }
+}
+
+// The snapshot rows exchange red and blue and keep green and alpha, on every
+// path and for widths around the vector lengths.
+TEST(PlanePaths, SnapshotRowsSwapRedAndBlue) {
+    std::mt19937 random(34);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int width : {0, 1, 3, 4, 7, 8, 15, 16, 17, 33, 100}) {
+        std::vector<std::uint8_t> bgra(4 * static_cast<std::size_t>(width));
+        for (auto& b : bgra) {
+            b = static_cast<std::uint8_t>(byte(random));
+        }
+        std::vector<std::uint8_t> expected(bgra.size());
+        for (int x = 0; x < width; ++x) {
+            expected[4 * x] = bgra[4 * x + 2];
+            expected[4 * x + 1] = bgra[4 * x + 1];
+            expected[4 * x + 2] = bgra[4 * x];
+            expected[4 * x + 3] = bgra[4 * x + 3];
+        }
+        for (const KernelPath& path : AllKernelPaths()) {
+            std::vector<std::uint8_t> packed(bgra.size() + 1, 0xee);
+            std::vector<std::uint8_t> unpacked(bgra.size() + 1, 0xee);
+            WithKernelPath(path, [&] {
+                PackSnapshotRow(bgra.data(), width, packed.data());
+                UnpackSnapshotRow(packed.data(), width, unpacked.data());
+            });
+            EXPECT_EQ(std::vector<std::uint8_t>(packed.begin(), packed.end() - 1), expected)
+                << Describe(path) << ", width " << width;
+            EXPECT_EQ(std::vector<std::uint8_t>(unpacked.begin(), unpacked.end() - 1), bgra)
+                << Describe(path) << ", width " << width;
+            EXPECT_EQ(packed.back(), 0xee) << "nothing written past the row";
+            EXPECT_EQ(unpacked.back(), 0xee) << "nothing written past the row";
         }
     }
 }
