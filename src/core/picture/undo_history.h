@@ -24,9 +24,33 @@ class UndoHistory {
     void Undo(Bitmap& picture);
     void Redo(Bitmap& picture);
 
-    int GetCapacity() const;
-    int GetLast() const;
-    int GetCurrent() const;
-    bool IsFilled() const;
-    // ... implementation-defined members below
+    int GetCapacity() const { return m_capacity; }
+    int GetLast() const { return m_last; }
+    int GetCurrent() const { return m_current; }
+    bool IsFilled() const { return m_filled; }
+
+  private:
+    // One slot: empty, or one kept state of the picture.
+    struct Snapshot {
+        int width = 0;
+        int height = 0;
+        std::unique_ptr<std::uint8_t[]> pixels;  // width x height x 4 bytes
+    };
+
+    // Copies the snapshot in `slot` into the picture when the dimensions
+    // agree; otherwise says so and leaves the picture untouched.
+    bool Restore(int slot, Bitmap& picture);
+    void ReleaseSlots();
+
+    MessageSink& m_messages;
+    bool m_filled = false;
+    int m_capacity = 0;
+    int m_last = -1;
+    int m_current = -1;
+    std::unique_ptr<Snapshot[]> m_snapshots;
 };
+
+// The snapshot layout, one row at a time: `width` pixels of blue, green, red,
+// alpha become red, green, blue, alpha, and back.
+void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba);
+void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra);

@@ -19,3 +19,6 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
 bool ReadJpeg(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
 bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
 bool ReadTiff(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
+// Two of the further types the recognition table names.
+bool ReadTga(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
+bool ReadPgm(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);

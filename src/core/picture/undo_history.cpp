@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "core/picture/undo_history.h"
+
+#include <new>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr char kNotInitialised[] = "Undo buffer is not intialized";
+constexpr char kNothingToUndo[] = "Nothing to Undo";
+constexpr char kNothingToRedo[] = "Nothing to Redo";
+constexpr char kNoMemory[] = "Not enough memory for the undo history";
+constexpr char kNotThirtyTwoBits[] = "Only pictures of 32 bits a pixel can be kept for undo";
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
+void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba) {
+    for (int x = 0; x < width; ++x, bgra += 4, rgba += 4) {
+        rgba[0] = bgra[2];
+        rgba[1] = bgra[1];
+        rgba[2] = bgra[0];
+        rgba[3] = bgra[3];
+    }
+}
+
+void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra) {
+    for (int x = 0; x < width; ++x, bgra += 4, rgba += 4) {
+        bgra[0] = rgba[2];
+        bgra[1] = rgba[1];
+        bgra[2] = rgba[0];
+        bgra[3] = rgba[3];
+    }
+}
+
+UndoHistory::UndoHistory(MessageSink& messages) : m_messages(messages) {}
+
+UndoHistory::~UndoHistory() {
+    ReleaseSlots();
+}
+
+void UndoHistory::ReleaseSlots() {
+    Clear();
+    m_snapshots.reset();
+}
+
+void UndoHistory::SetCapacity(int count) {
+    if (m_capacity > 0) {
+        ReleaseSlots();
+    }
+    // A negative count leaves the history without capacity.
+    m_capacity = count > 0 ? count : 0;
+    m_snapshots = m_capacity > 0 ? std::make_unique<Snapshot[]>(m_capacity) : nullptr;
+}
+
+void UndoHistory::Clear() {
+    for (int slot = 0; slot < m_capacity; ++slot) {
+        m_snapshots[slot] = Snapshot{};
+    }
+    m_filled = false;
+    m_last = -1;
+    m_current = -1;
+}
+
+void UndoHistory::Push(const Bitmap& picture) {
+    if (m_capacity < 1) {
+        m_messages.ShowMessage(kNotInitialised);
+        return;
+    }
+    if (picture.GetBitsPerPixel() != 32) {
+        m_messages.ShowMessage(kNotThirtyTwoBits);
+        return;
+    }
+    // Take the copy before touching the slots, so that a failed allocation
+    // leaves the history as it was.
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+    Snapshot snapshot{
+        width, height,
+        std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[rowBytes * height])};
+    if (!snapshot.pixels) {
+        m_messages.ShowMessage(kNoMemory);
+        return;
+    }
+    const std::uint8_t* const* rows = picture.GetRowTable();
+    for (int y = 0; y < height; ++y) {
+        PackSnapshotRow(rows[y], width, snapshot.pixels.get() + rowBytes * y);
+    }
+
+    if (m_current < m_last) {  // states were undone: they are dropped
+        for (int slot = m_current + 1; slot <= m_last; ++slot) {
+            m_snapshots[slot] = Snapshot{};
+        }
+        m_last = m_current + 1;
+    } else if (m_last == m_capacity - 1) {  // full: the oldest state goes
+        for (int slot = 0; slot < m_last; ++slot) {
+            m_snapshots[slot] = std::move(m_snapshots[slot + 1]);
+        }
+    } else {
+        ++m_last;
+    }
+    m_snapshots[m_last] = std::move(snapshot);
+    m_current = m_last;
+    m_filled = true;
+}
+
+bool UndoHistory::Restore(int slot, Bitmap& picture) {
+    const Snapshot& snapshot = m_snapshots[slot];
+    if (picture.GetBitsPerPixel() != 32) {
+        m_messages.ShowMessage(kNotThirtyTwoBits);
+        return false;
+    }
+    if (snapshot.width != picture.GetWidth() || snapshot.height != picture.GetHeight()) {
+        m_messages.ShowMessage("The kept state is " + SizeText(snapshot.width, snapshot.height) +
+                               " pixels but the picture is " +
+                               SizeText(picture.GetWidth(), picture.GetHeight()) +
+                               "; nothing was restored");
+        return false;
+    }
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(snapshot.width);
+    std::uint8_t* const* rows = picture.GetRowTable();
+    for (int y = 0; y < snapshot.height; ++y) {
+        UnpackSnapshotRow(snapshot.pixels.get() + rowBytes * y, snapshot.width, rows[y]);
+    }
+    return true;
+}
+
+void UndoHistory::Undo(Bitmap& picture) {
+    if (m_filled) {
+        --m_current;
+        if (m_current >= 0) {
+            if (!Restore(m_current, picture)) {
+                ++m_current;  // refused: the position stays with the picture
+            }
+            return;
+        }
+        m_current = 0;
+    }
+    m_messages.ShowMessage(kNothingToUndo);
+}
+
+void UndoHistory::Redo(Bitmap& picture) {
+    if (m_filled) {
+        ++m_current;
+        if (m_current <= m_last) {
+            if (!Restore(m_current, picture)) {
+                --m_current;
+            }
+            return;
+        }
+        m_current = m_last;
+    }
+    m_messages.ShowMessage(kNothingToRedo);
+}

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+#include "core/picture/image_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "core/picture/text_exception.h"
+#include "fixture_bytes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+Bytes FromText(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// A 1 x 1 BMP of 24 bits whose pixel is blue 1, green 2, red 3.
+Bytes OnePixelBmp() {
+    Bytes file;
+    Append(file, {'B', 'M'});
+    PutLe32(file, 58);
+    PutLe32(file, 0);
+    PutLe32(file, 54);
+    PutLe32(file, 40);
+    PutLe32(file, 1);
+    PutLe32(file, 1);
+    PutLe16(file, 1);
+    PutLe16(file, 24);
+    file.resize(54, 0);
+    Append(file, {1, 2, 3, 0});
+    return file;
+}
+
+// A 1 x 1 PCX of 24 bits in three planes: red 9, green 8, blue 7.
+Bytes OnePixelPcx() {
+    Bytes file = {0x0A, 5, 1, 8};
+    file.resize(128, 0);
+    file[65] = 3;
+    file[66] = 2;
+    Append(file, {9, 0, 8, 0, 7, 0});
+    return file;
+}
+
+struct Outcome {
+    int code;
+    std::string text;
+};
+
+Outcome ReadExpectingFailure(const Bytes& bytes, const std::string& name) {
+    Bitmap bitmap;
+    try {
+        PictureReader().ReadMemory(bytes.data(), bytes.size(), name, bitmap);
+    } catch (const CTextException& error) {
+        return {error.GetCode(), error.GetText()};
+    }
+    return {0, "read without error"};
+}
+
+struct RecognitionCase {
+    const char* name;
+    Bytes bytes;
+    std::string fileName;
+    int code;
+    std::string text;
+};
+
+std::vector<RecognitionCase> RecognitionCases() {
+    const std::string unknown = "Decoder error: Unknown file type.\n";
+    Bytes pict(600, 0);
+    pict[522] = 0x00, pict[523] = 0x11, pict[524] = 0x02, pict[525] = 0xFF;
+    Bytes epsOutside = {0xC5, 0xD0, 0xD3, 0xC6};
+    epsOutside.resize(40, 0);
+    epsOutside[20] = 30, epsOutside[24] = 11;  // 11 bytes at 30 of a 40-byte file
+    Bytes bmpHeaderOnly = {'B', 'M'};
+    return {
+        {"TextNamedBmp", FromText("just some words\n"), "notes.bmp", 8, unknown},
+        {"Empty", {}, "empty.png", 8, unknown},
+        {"Gif", FromText("GIF89a......"), "a.gif", 8,
+         "Decoder error: paintlib does not support gif.\n"},
+        {"MetafileNameComesFirst", OnePixelBmp(), "drawing.wmf", 8, unknown},
+        {"EnhancedMetafileNameAnyCase", OnePixelBmp(), "x.Emf.bmp", 8, unknown},
+        {"Pict", pict, "a.pct", 8, unknown},
+        {"BmpDamaged", bmpHeaderOnly, "a.bmp", kErrorDecoding,
+         "Decoder error: the file ends inside its headers\n"},
+        {"EpsTiffPreviewOutside", epsOutside, "a.eps", kErrorDecoding,
+         "Decoder error: the TIFF preview (11 bytes at 30) lies outside the file\n"},
+        {"PcxDamaged",
+         {0x0A, 5, 1, 8},
+         "a.pcx",
+         kErrorDecoding,
+         "Decoder error: the file ends inside its 128-byte header\n"},
+    };
+}
+
+class Recognition : public testing::TestWithParam<RecognitionCase> {};
+
+TEST_P(Recognition, RoutesByContent) {
+    const RecognitionCase& c = GetParam();
+    const Outcome outcome = ReadExpectingFailure(c.bytes, c.fileName);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(outcome.code, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureReader, Recognition, testing::ValuesIn(RecognitionCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A 2 x 1 picture: blue 10, green 20, red 30 and blue 40, green 50, red 60.
+Bitmap TwoPixels() {
+    Bitmap bitmap;
+    bitmap.Create(2, 1, 32, false);
+    std::uint8_t* row = bitmap.GetRowTable()[0];
+    const std::uint8_t bytes[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+    std::copy(bytes, bytes + 8, row);
+    return bitmap;
+}
+
+Bytes FirstPixel(const Bitmap& bitmap) {
+    const std::uint8_t* p = bitmap.GetRowTable()[0];
+    return Bytes(p, p + 4);
+}
+
+// The content decides, not the name: each library format is read whatever
+// its file is called.
+TEST(PictureReader, ReadsLibraryFormatsByContent) {
+    const Bytes png = PngWriter().Encode(TwoPixels());
+    const Bytes tiff = TiffWriter().Encode(TwoPixels());
+    Bytes eps = {0xC6, 0xD3, 0xD0, 0xC5};
+    eps.resize(32, 0);
+    SetLe32(eps, 20, 32);
+    SetLe32(eps, 24, static_cast<std::uint32_t>(tiff.size()));
+    Append(eps, tiff);
+    for (const auto& [bytes, name] :
+         {std::pair{png, "photo.jpg"}, std::pair{tiff, "scan.png"}, std::pair{eps, "figure.eps"}}) {
+        Bitmap bitmap;
+        PictureReader().ReadMemory(bytes.data(), bytes.size(), name, bitmap);
+        ASSERT_EQ(bitmap.GetWidth(), 2) << name;
+        EXPECT_EQ(FirstPixel(bitmap), (Bytes{10, 20, 30, 255})) << name;
+    }
+    const Bytes jpeg = JpegWriter().Encode(TwoPixels());
+    Bitmap bitmap;
+    PictureReader().ReadMemory(jpeg.data(), jpeg.size(), "photo.bmp", bitmap);
+    EXPECT_EQ(bitmap.GetWidth(), 2);
+}
+
+// Damaged library formats fail with the library's reason, not as unknown.
+TEST(PictureReader, DamagedLibraryFormatsFailAsDecoderErrors) {
+    const Bytes signatures[] = {{0x89, 'P', 'N', 'G', 13, 10, 26, 10},
+                                {0xFF, 0xD8, 0xFF, 0xE0},
+                                {0x49, 0x49, 0x2A, 0},
+                                {0x4D, 0x4D, 0, 0x2A}};
+    for (const Bytes& bytes : signatures) {
+        const Outcome outcome = ReadExpectingFailure(bytes, "a");
+        EXPECT_EQ(outcome.code, kErrorDecoding) << outcome.text;
+        EXPECT_EQ(outcome.text.rfind("Decoder error: ", 0), 0u) << outcome.text;
+        EXPECT_EQ(outcome.text.back(), '\n');
+        EXPECT_EQ(outcome.text.find("Unknown file type."), std::string::npos) << outcome.text;
+    }
+}
+
+TEST(PictureReader, ReadsBmpAndPcxWhateverTheirNames) {
+    Bitmap bitmap;
+    const Bytes bmp = OnePixelBmp();
+    PictureReader().ReadMemory(bmp.data(), bmp.size(), "picture.pcx", bitmap);
+    EXPECT_EQ((Bytes{bitmap.GetRowTable()[0], bitmap.GetRowTable()[0] + 4}), (Bytes{1, 2, 3, 255}));
+
+    const Bytes pcx = OnePixelPcx();
+    PictureReader().ReadMemory(pcx.data(), pcx.size(), "picture.bmp", bitmap);
+    EXPECT_EQ((Bytes{bitmap.GetRowTable()[0], bitmap.GetRowTable()[0] + 4}), (Bytes{7, 8, 9, 255}));
+}
+
+TEST(PictureReader, MetafileTestLooksOnlyAtTheFileName) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "old.wmf.d");
+    const std::string path = dir.Write("old.wmf.d/one.bmp", OnePixelBmp());
+    Bitmap bitmap;
+    PictureReader().ReadFile(path, bitmap);
+    EXPECT_EQ(bitmap.GetWidth(), 1);
+}
+
+TEST(PictureReader, ReadsWhatSaveAsBmpWrote) {
+    TempDir dir;
+    Bitmap original;
+    original.Create(3, 2, 32, false);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            std::uint8_t* p = original.GetRowTable()[y] + 4 * x;
+            p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y), p[2] = 77;
+        }
+    }
+    const std::string path = dir.File("round.bmp");
+    original.SaveAsBmp(path);
+    Bitmap bitmap;
+    PictureReader().ReadFile(path, bitmap);
+    ASSERT_EQ(bitmap.GetWidth(), 3);
+    ASSERT_EQ(bitmap.GetHeight(), 2);
+    const std::uint8_t* p = bitmap.GetRowTable()[1] + 4 * 2;
+    EXPECT_EQ((Bytes{p, p + 4}), (Bytes{2, 1, 77, 255}));
+}
+
+TEST(PictureReader, FilesThatCannotBeOpened) {
+    TempDir dir;
+    for (const std::string& path : {dir.File("missing.png"), dir.Path().string()}) {
+        Bitmap bitmap;
+        try {
+            PictureReader().ReadFile(path, bitmap);
+            ADD_FAILURE() << path << " was read";
+        } catch (const CTextException& error) {
+            EXPECT_EQ(error.GetText(), "Decoder error: Opening " + path + " failed\n");
+            EXPECT_EQ(error.GetCode(), kErrorFileAccess);
+        }
+    }
+}
+
+// A file claiming a huge picture is refused from its header, before anything
+// is allocated.
+TEST(PictureReader, HugeClaimIsRefusedAtOnce) {
+    Bytes bmp = OnePixelBmp();
+    SetLe32(bmp, 18, 100000);
+    SetLe32(bmp, 22, 100000);
+    const Outcome outcome = ReadExpectingFailure(bmp, "big.bmp");
+    EXPECT_EQ(outcome.text,
+              "Decoder error: the picture is too large (100000 x 100000 pixels; at most 65535 on "
+              "a side and 268435456 in all)\n");
+}
+
+}  // namespace

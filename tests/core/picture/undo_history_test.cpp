@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+#include "core/picture/undo_history.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingSink : public MessageSink {
+  public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    // The messages since the last call.
+    std::vector<std::string> Take() { return std::exchange(messages, {}); }
+
+    std::vector<std::string> messages;
+};
+
+using Strings = std::vector<std::string>;
+
+// Every byte of the picture, top row first.
+std::vector<std::uint8_t> AllBytes(const Bitmap& picture) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const std::uint8_t* row = picture.GetRowTable()[y];
+        bytes.insert(bytes.end(), row, row + 4 * picture.GetWidth());
+    }
+    return bytes;
+}
+
+// Paints state `n` into a 3 x 2 picture: every byte differs from the same
+// byte of other states, alpha included.
+void Paint(Bitmap& picture, int n) {
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            for (int c = 0; c < 4; ++c) {
+                picture.GetRowTable()[y][4 * x + c] =
+                    static_cast<std::uint8_t>(n * 36 + y * 16 + x * 4 + c);
+            }
+        }
+    }
+}
+
+int StateOf(const Bitmap& picture) {
+    return picture.GetRowTable()[0][0] / 36;
+}
+
+class UndoHistoryTest : public testing::Test {
+  protected:
+    UndoHistoryTest() { picture.Create(3, 2, 32, false); }
+
+    // Paints state n and pushes it, as a command that changed the picture.
+    void Change(int n) {
+        Paint(picture, n);
+        history.Push(picture);
+    }
+
+    RecordingSink sink;
+    UndoHistory history{sink};
+    Bitmap picture;
+};
+
+TEST_F(UndoHistoryTest, WithoutCapacityNothingIsKept) {
+    EXPECT_EQ(history.GetCapacity(), 0);
+    Change(1);
+    EXPECT_EQ(sink.Take(), Strings{"Undo buffer is not intialized"});
+    EXPECT_FALSE(history.IsFilled());
+    EXPECT_EQ(history.GetLast(), -1);
+    history.Undo(picture);
+    history.Redo(picture);
+    EXPECT_EQ(sink.Take(), (Strings{"Nothing to Undo", "Nothing to Redo"}));
+    EXPECT_EQ(StateOf(picture), 1);
+}
+
+TEST_F(UndoHistoryTest, SetCapacityClearsAnEarlierHistory) {
+    history.SetCapacity(5);
+    EXPECT_EQ(history.GetCapacity(), 5);
+    Change(1);
+    Change(2);
+    history.SetCapacity(3);
+    EXPECT_EQ(history.GetCapacity(), 3);
+    EXPECT_FALSE(history.IsFilled());
+    EXPECT_EQ(history.GetLast(), -1);
+    EXPECT_EQ(history.GetCurrent(), -1);
+    history.Undo(picture);
+    EXPECT_EQ(sink.Take(), Strings{"Nothing to Undo"});
+
+    Change(3);
+    history.Clear();  // keeps the slots
+    EXPECT_EQ(history.GetCapacity(), 3);
+    EXPECT_FALSE(history.IsFilled());
+    Change(4);
+    EXPECT_EQ(history.GetCurrent(), 0);
+    EXPECT_TRUE(sink.Take().empty());
+}
+
+TEST_F(UndoHistoryTest, RightAfterLoadThereIsOneState) {
+    history.SetCapacity(5);
+    history.Clear();
+    Change(0);
+    history.Undo(picture);
+    history.Redo(picture);
+    EXPECT_EQ(sink.Take(), (Strings{"Nothing to Undo", "Nothing to Redo"}));
+    EXPECT_EQ(history.GetCurrent(), 0);
+    EXPECT_EQ(StateOf(picture), 0);
+}
+
+TEST_F(UndoHistoryTest, LoadThenSixChangesKeepsTheLastFive) {
+    history.SetCapacity(5);
+    for (int n = 0; n <= 6; ++n) {
+        Change(n);
+    }
+    EXPECT_EQ(history.GetLast(), 4);
+    EXPECT_EQ(history.GetCurrent(), 4);
+    for (int expected = 5; expected >= 2; --expected) {
+        history.Undo(picture);
+        EXPECT_EQ(StateOf(picture), expected);
+    }
+    EXPECT_TRUE(sink.Take().empty());
+    history.Undo(picture);
+    EXPECT_EQ(sink.Take(), Strings{"Nothing to Undo"});
+    EXPECT_EQ(StateOf(picture), 2);
+    EXPECT_EQ(history.GetCurrent(), 0);
+    history.Redo(picture);  // from the oldest state one step on
+    EXPECT_EQ(StateOf(picture), 3);
+}
+
+TEST_F(UndoHistoryTest, ANewChangeDropsTheUndoneStates) {
+    history.SetCapacity(5);
+    for (int n = 0; n <= 3; ++n) {
+        Change(n);
+    }
+    history.Undo(picture);
+    history.Undo(picture);
+    EXPECT_EQ(StateOf(picture), 1);
+    Change(4);
+    EXPECT_EQ(history.GetLast(), 2);
+    EXPECT_EQ(history.GetCurrent(), 2);
+    history.Redo(picture);
+    EXPECT_EQ(sink.Take(), Strings{"Nothing to Redo"});
+    EXPECT_EQ(history.GetCurrent(), 2);
+    EXPECT_EQ(StateOf(picture), 4);
+    history.Undo(picture);
+    EXPECT_EQ(StateOf(picture), 1);
+    history.Undo(picture);
+    EXPECT_EQ(StateOf(picture), 0);
+}
+
+TEST_F(UndoHistoryTest, UndoThenRedoGivesBackEveryByte) {
+    history.SetCapacity(5);
+    Change(1);
+    const auto before = AllBytes(picture);
+    Change(2);
+    const auto after = AllBytes(picture);
+    history.Undo(picture);
+    EXPECT_EQ(AllBytes(picture), before);
+    history.Redo(picture);
+    EXPECT_EQ(AllBytes(picture), after);
+    EXPECT_TRUE(sink.Take().empty());
+}
+
+TEST_F(UndoHistoryTest, RefusesAStateOfOtherDimensions) {
+    history.SetCapacity(5);
+    Change(1);
+    Change(2);
+    picture.Create(4, 4, 32, false);
+    Paint(picture, 5);
+    const auto shown = AllBytes(picture);
+    history.Undo(picture);
+    EXPECT_EQ(sink.Take(),
+              Strings{"The kept state is 3 x 2 pixels but the picture is 4 x 4; nothing was "
+                      "restored"});
+    EXPECT_EQ(AllBytes(picture), shown);
+    EXPECT_EQ(history.GetCurrent(), 1);
+}
+
+TEST_F(UndoHistoryTest, KeepsOnlyPicturesOf32Bits) {
+    history.SetCapacity(5);
+    Bitmap placeholder;  // 8 bits a pixel
+    history.Push(placeholder);
+    EXPECT_EQ(sink.Take(), Strings{"Only pictures of 32 bits a pixel can be kept for undo"});
+    EXPECT_FALSE(history.IsFilled());
+}
+
+TEST(SnapshotRow, HoldsRedGreenBlueAlpha) {
+    const std::uint8_t bgra[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::uint8_t rgba[8];
+    PackSnapshotRow(bgra, 2, rgba);
+    EXPECT_EQ((std::vector<std::uint8_t>(rgba, rgba + 8)),
+              (std::vector<std::uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
+    std::uint8_t back[8];
+    UnpackSnapshotRow(rgba, 2, back);
+    EXPECT_EQ((std::vector<std::uint8_t>(back, back + 8)),
+              (std::vector<std::uint8_t>(bgra, bgra + 8)));
+}
+
+}  // namespace
