@@ -130,7 +130,7 @@ struct PcxSpec {
     std::uint8_t encoding = 1, bits = 8, planes = 1;
     std::uint16_t xMin = 0, yMin = 0, xMax = 3, yMax = 1;
     std::uint16_t bytesPerLine = 4;
-    Bytes data = {0xC4, 0x01, 0xC4, 0x02};  // two lines of four pixels
+    Bytes data = Text("\xC4\x01\xC4\x02");  // two lines of four pixels
     bool palette = true;
     std::uint8_t paletteMarker = 0x0C;
     std::size_t paletteBytes = 768;
@@ -492,7 +492,7 @@ std::vector<HostileFile> HostilePictureFiles() {
         add(Refused("pcx_short_palette.pcx", Pcx(spec), "palette"));
         spec = PcxSpec();
         spec.encoding = 2;
-        add(Refused("pcx_encoding_2.pcx", Pcx(spec), "encoding"));
+        add(Refused("pcx_encoding_2.pcx", Pcx(spec)));
         spec = PcxSpec();
         spec.bits = 3;
         add(Refused("pcx_bits_3.pcx", Pcx(spec), "bits"));

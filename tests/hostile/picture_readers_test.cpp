@@ -115,15 +115,23 @@ TEST(HostilePictureFiles, OnlyRegularFilesAreRead) {
     }
 }
 
+// Root reads any file, so the read runs in a child that has given up root.
 TEST(HostilePictureFiles, UnreadableFileIsRefused) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads files without read permission";
-    }
     TempDir dir;
     const std::string path = dir.Write("locked.bmp", SmallBmp24());
     chmod(path.c_str(), 0);
-    Bitmap bitmap;
-    ExpectDecoderError(ReadPicture(path, bitmap), "");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        Bitmap bitmap;
+        _exit(ReadPicture(path, bitmap).rfind("Decoder error: ", 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A claim of a huge picture is refused from the header alone: run in a child
