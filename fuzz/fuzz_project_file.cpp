@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParseProjectSettings(reinterpret_cast<const char*>(data), size, read);
     const ProjectSettings settings = Resolve(read);
 
-    const std::string text =
-        FormatProjectFile(settings, spec.GetCoefficients(), spec.GetLength());
+    const std::string text = FormatProjectFile(settings, spec.GetCoefficients(), spec.GetLength());
     ProjectSettingsRead again;
     ParseProjectSettings(text.data(), text.size(), again);
     if (!SameSwitches(settings, Resolve(again))) {

@@ -216,8 +216,8 @@ Bytes JpegWithScans(int scans) {
     const Bytes jpeg = SmallJpeg(true);
     const std::size_t sos = FindMarker(jpeg, 0xDA);
     std::size_t end = sos + 2;
-    while (!(jpeg[end] == 0xFF && jpeg[end + 1] != 0 && !(jpeg[end + 1] >= 0xD0 &&
-                                                          jpeg[end + 1] <= 0xD7))) {
+    while (!(jpeg[end] == 0xFF && jpeg[end + 1] != 0 &&
+             !(jpeg[end + 1] >= 0xD0 && jpeg[end + 1] <= 0xD7))) {
         ++end;
     }
     const Bytes scan(jpeg.begin() + static_cast<std::ptrdiff_t>(sos),
@@ -251,10 +251,11 @@ Bytes TiffWithBogusTags(int bogus) {
                                   {259, 3, 1, 1}, {262, 3, 1, 1}, {273, 4, 1, 8},
                                   {277, 3, 1, 1}, {278, 4, 1, 1}, {279, 4, 1, 1}};
     for (int i = 0; i < bogus; ++i) {
-        entries.push_back({static_cast<std::uint16_t>(60000 + i), 4, 1, static_cast<std::uint32_t>(i)});
+        entries.push_back(
+            {static_cast<std::uint16_t>(60000 + i), 4, 1, static_cast<std::uint32_t>(i)});
     }
     Bytes file = {'I', 'I', 42, 0};
-    Put32(file, 12);            // the directory follows the pixel
+    Put32(file, 12);                // the directory follows the pixel
     Append(file, {0x80, 0, 0, 0});  // the pixel and padding
     Put16(file, static_cast<unsigned>(entries.size()));
     for (const Entry& entry : entries) {
@@ -533,7 +534,10 @@ std::vector<HostileFile> HostileTextFiles() {
         // Lengths count bytes, NULs included.
         Filter("filter_nul_line.txt", "0.25\n\0\0\0\0\n0.5\n"s, 3, 0.25),
         Filter("filter_nul_too_long.txt", "0.25\n0.5"s + std::string(30, '\0') + "\n0.25\n", 0),
-        Filter("filter_bom.txt", "\xEF\xBB\xBF" "0.25\n0.5\n0.25\n", 3, 0.0),
+        Filter("filter_bom.txt",
+               "\xEF\xBB\xBF"
+               "0.25\n0.5\n0.25\n",
+               3, 0.0),
         Filter("filter_cr_only.txt", "0.25\r0.5\r0.25\r", 0),
         Filter("filter_overflow.txt", "1e400\n-1e400\nnan\ninf\n", 4, inf),
         Filter("filter_comma.txt", "0,5\n0.25\n0.25\n", 3, 0.0),

@@ -13,9 +13,9 @@ enum class Expect {
     kPictureLoads,    // a picture of `width` x `height`, pixel (0, 0) = `topLeft` (0xAARRGGBB;
                       // the alpha byte is compared only when it is not 0)
     kPictureLoadsOrRefused,  // either, as long as nothing breaks and a refusal says why
-    kFilterRefused,   // "Invalid filter specification"
-    kFilterLoads,     // `count` coefficients, the first one `first`
-    kProjectLoads,    // the weights `original` and `filtered` (NaN read as 0)
+    kFilterRefused,          // "Invalid filter specification"
+    kFilterLoads,            // `count` coefficients, the first one `first`
+    kProjectLoads,           // the weights `original` and `filtered` (NaN read as 0)
 };
 
 // One hostile or unusual file, built from a few bytes.

@@ -52,8 +52,7 @@ void ExpectDecoderError(const std::string& text, const std::string& reasonHas) {
 
 std::uint32_t PixelArgb(const Bitmap& bitmap, int x, int y) {
     const std::uint8_t* p = bitmap.GetRowTable()[y] + 4 * x;
-    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 |
-           p[0];
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
 void ExpectPicture(const Bitmap& bitmap, const HostileFile& file) {
@@ -102,8 +101,8 @@ TEST(HostilePictureFiles, OnlyRegularFilesAreRead) {
     std::filesystem::create_directory(folder);
     const std::string link = dir.File("zero.jpg");
     std::filesystem::create_symlink("/dev/zero", link);
-    for (const std::string& path : {fifo, folder, link, std::string("/dev/zero"),
-                                    dir.File("missing.bmp")}) {
+    for (const std::string& path :
+         {fifo, folder, link, std::string("/dev/zero"), dir.File("missing.bmp")}) {
         SCOPED_TRACE(path);
         Bitmap bitmap;
         ExpectDecoderError(ReadPicture(path, bitmap), "");
@@ -218,8 +217,8 @@ TEST(HostileTextFiles, GermanLocaleChangesNothing) {
     }
     FilterSpec spec;
     const std::string text = "0.25\n0,5\n1.5e1\n";
-    ASSERT_TRUE(spec.ReadMemory(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
-                                "de.txt"));
+    ASSERT_TRUE(
+        spec.ReadMemory(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "de.txt"));
     const double expected[] = {0.25, 0.0, 15.0};
     ProjectSettings settings;
     settings.originalWeight = 0.25f;

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// Writes the seed corpora of the fuzz targets: the hostile and unusual files
+// of the tests and a few well-formed files of every kind.
+//   fuzz_seeds OUTPUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/project/project_file.h"
+#include "hostile_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+
+    const fs::path pictures = out / "fuzz_picture";
+    for (const HostileFile& file : HostilePictureFiles()) {
+        Write(pictures, file.name, file.bytes);
+    }
+    Write(pictures, "small.jpg", SmallJpeg(false));
+    Write(pictures, "small_progressive.jpg", SmallJpeg(true));
+    Write(pictures, "small.png", SmallPng());
+    Write(pictures, "small.tif", SmallTiff());
+    Write(pictures, "small.bmp", SmallBmp24());
+    Write(pictures, "small.pcx", SmallPcx8());
+    Write(pictures, "gif.gif", Text("GIF89a\x01\x00\x01\x00"));
+
+    const double taps[] = {0.25, 0.5, 0.25};
+    ProjectSettings settings;
+    settings.rgb = 0;
+    settings.originalWeight = 0.05f;
+    const Bytes project = Text(FormatProjectFile(settings, taps, 3));
+    for (const char* target : {"fuzz_filter_file", "fuzz_project_file"}) {
+        const fs::path folder = out / target;
+        for (const HostileFile& file : HostileTextFiles()) {
+            Write(folder, file.name, file.bytes);
+        }
+        Write(folder, "lowpass_crlf.txt", Text("; low pass\r\n0.25\r\n0.5\r\n0.25\r\n"));
+        Write(folder, "project.vlp", project);
+    }
+
+    const fs::path steps = out / "fuzz_steps";
+    Write(steps, "filter_apply_undo", Bytes{1, 2, 3, 4, 10, 11, 5});
+    Write(steps, "effects", Bytes{1, 6, 7, 8, 9, 10, 11, 12, 13});
+    return 0;
+}
