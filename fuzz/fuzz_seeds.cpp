@@ -35,9 +35,15 @@ int main(int argc, char** argv) {
     const fs::path out = argv[1];
 
     const fs::path pictures = out / "fuzz_picture";
+    // Large seeds slow every run that starts from them; smaller files of
+    // the same kind stand in for them.
     for (const HostileFile& file : HostilePictureFiles()) {
-        Write(pictures, file.name, file.bytes);
+        if (file.bytes.size() <= 4096) {
+            Write(pictures, file.name, file.bytes);
+        }
     }
+    Write(pictures, "jpeg_20_scans.jpg", JpegWithScans(20));
+    Write(pictures, "tiff_40_bogus_tags.tif", TiffWithBogusTags(40));
     Write(pictures, "small.jpg", SmallJpeg(false));
     Write(pictures, "small_progressive.jpg", SmallJpeg(true));
     Write(pictures, "small.png", SmallPng());

@@ -210,8 +210,8 @@ std::size_t FindMarker(const Bytes& jpeg, std::uint8_t marker, std::size_t from 
     throw std::runtime_error("marker not found");
 }
 
-// A progressive JPEG whose first scan is repeated until the file holds
-// `scans` scans.
+}  // namespace
+
 Bytes JpegWithScans(int scans) {
     const Bytes jpeg = SmallJpeg(true);
     const std::size_t sos = FindMarker(jpeg, 0xDA);
@@ -230,6 +230,8 @@ Bytes JpegWithScans(int scans) {
     return file;
 }
 
+namespace {
+
 // The small JPEG with its frame header claiming width x height.
 Bytes JpegClaim(std::uint16_t width, std::uint16_t height) {
     Bytes jpeg = SmallJpeg(false);
@@ -241,7 +243,8 @@ Bytes JpegClaim(std::uint16_t width, std::uint16_t height) {
     return jpeg;
 }
 
-// A 1 x 1 grey TIFF whose one directory also holds `bogus` unknown tags.
+}  // namespace
+
 Bytes TiffWithBogusTags(int bogus) {
     struct Entry {
         std::uint16_t tag, type;
@@ -267,6 +270,8 @@ Bytes TiffWithBogusTags(int bogus) {
     Put32(file, 0);
     return file;
 }
+
+namespace {
 
 HostileFile Refused(std::string name, Bytes bytes, std::string reasonHas = "") {
     HostileFile file;

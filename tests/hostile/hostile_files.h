@@ -42,3 +42,8 @@ Bytes SmallPng();
 Bytes SmallTiff();
 Bytes SmallBmp24();
 Bytes SmallPcx8();
+// A progressive JPEG whose first scan is repeated until the file holds
+// `scans` scans.
+Bytes JpegWithScans(int scans);
+// A 1 x 1 grey TIFF whose one directory also holds `bogus` unknown tags.
+Bytes TiffWithBogusTags(int bogus);
