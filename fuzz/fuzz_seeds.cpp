@@ -67,7 +67,12 @@ int main(int argc, char** argv) {
     }
 
     const fs::path steps = out / "fuzz_steps";
-    Write(steps, "filter_apply_undo", Bytes{1, 2, 3, 4, 10, 11, 5});
-    Write(steps, "effects", Bytes{1, 6, 7, 8, 9, 10, 11, 12, 13});
+    // Each byte picks an action (its value modulo 16), the next ones its
+    // arguments; see fuzz_steps.cpp.
+    Write(steps, "filter_effects_saves",
+          Bytes{0, 0, 1, 0, 15, 13, 14, 5, 3, 6, 1, 7, 10, 20, 30, 4, 1, 9, 1, 10, 1, 11, 3, 15});
+    Write(steps, "huge_filter_weights_history",
+          Bytes{0, 1, 1, 1, 2, 1, 2, 17, 15, 8, 0, 200, 11, 1, 15, 13, 13, 13, 13, 13, 14, 14, 14,
+                14, 14, 2, 14, 12, 3, 77});
     return 0;
 }
