@@ -1,8 +1,81 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the command runner lands.
+// vellum-cli: runs the main dialog's commands headless, step by step.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("vellum-cli STEP...");
+#include <QGuiApplication>
+
+#include "cli/session.h"
+#include "cli/steps.h"
+#include "qt/gui/qsettings_store.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kStepFailed = 1;
+
+// Standard error carries the message boxes, one a line; the toolkit's own
+// notes (such as a missing runtime folder) would be mistaken for them.
+void KeepToolkitNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "vellum-cli: %s\n", text.toLocal8Bit().constData());
+    }
+}
+
+bool NeedsPainting(const std::vector<ParsedStep>& steps) {
+    for (const ParsedStep& step : steps) {
+        if (std::string(step.def->name) == "--plot") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    for (const std::string& word : words) {
+        if (word == "--help" || word == "-h") {
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        }
+    }
+    std::vector<ParsedStep> steps;
+    std::string why;
+    if (!ParseSteps(words, steps, why)) {
+        std::fprintf(
+            stderr,
+            "vellum-cli: %s\nusage: vellum-cli STEP... (vellum-cli --help lists the steps)\n",
+            why.c_str());
+        return kUsageError;
+    }
+
+    // Fonts and painting need a GUI application; without a display it runs
+    // on the offscreen platform.
+    std::unique_ptr<QGuiApplication> application;
+    if (NeedsPainting(steps)) {
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        }
+        qInstallMessageHandler(KeepToolkitNotesQuiet);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
+    QSettingsStore settings;
+    Session session(settings);
+    for (const ParsedStep& step : steps) {
+        const bool ran = step.def->run(session, step.args);
+        bool stop = !ran;
+        for (const std::string& message : session.Ui().TakeMessages()) {
+            stop = stop || !IsSuccessMessage(message);
+        }
+        if (stop) {
+            return kStepFailed;
+        }
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/common/decimal_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -28,38 +29,51 @@ double ParseDecimalPrefix(const char* begin, const char* end) {
         ++p;
     }
     const char* number = p;
-    bool anyDigit = false;
+    // The decimal exponent of the first non-zero digit, so an out-of-range
+    // value can be told to be huge or tiny: 0.0001e3 is tiny, 1000e-5 is not.
     bool nonZeroDigit = false;
+    bool anyDigit = false;
+    long long integerDigits = 0;
     while (p < end && IsDigit(*p)) {
         anyDigit = true;
-        nonZeroDigit |= *p != '0';
+        if (nonZeroDigit || *p != '0') {
+            nonZeroDigit = true;
+            ++integerDigits;
+        }
         ++p;
     }
+    long long leadingFractionZeros = 0;
     if (p < end && *p == '.') {
         ++p;
         while (p < end && IsDigit(*p)) {
             anyDigit = true;
-            nonZeroDigit |= *p != '0';
+            if (!nonZeroDigit && *p == '0') {
+                ++leadingFractionZeros;
+            } else {
+                nonZeroDigit = true;
+            }
             ++p;
         }
     }
     if (!anyDigit) {
         return 0.0;
     }
+    long long leadExponent = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
     // An exponent counts only when at least one digit follows it.
-    bool exponentNegative = false;
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
-        bool signNegative = false;
+        bool exponentNegative = false;
         if (q < end && (*q == '+' || *q == '-')) {
-            signNegative = *q == '-';
+            exponentNegative = *q == '-';
             ++q;
         }
         if (q < end && IsDigit(*q)) {
-            exponentNegative = signNegative;
+            long long exponent = 0;
             while (q < end && IsDigit(*q)) {
+                exponent = std::min(exponent * 10 + (*q - '0'), 1000000000LL);
                 ++q;
             }
+            leadExponent += exponentNegative ? -exponent : exponent;
             p = q;
         }
     }
@@ -69,7 +83,7 @@ double ParseDecimalPrefix(const char* begin, const char* end) {
     if (error == std::errc::result_out_of_range) {
         // Beyond the range of a double: infinity for a large value, zero for a
         // tiny one, as the C library's strtod gives them.
-        value = (nonZeroDigit && !exponentNegative) ? std::numeric_limits<double>::infinity() : 0.0;
+        value = (nonZeroDigit && leadExponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc() || stop != p) {
         value = 0.0;
     }

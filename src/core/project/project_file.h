@@ -24,9 +24,10 @@ struct ProjectSettingsRead {
 
 // The file's text: eleven setting lines, then one "%E" line per coefficient
 // with a three-digit exponent (2.500000E-001). Lines end in a line feed
-// alone. Infinite values are written as overflowing decimals (1.000000E+999,
-// and 1.000000E+999 after ";MO=" or ";MF="), which read back as infinite; a
-// NaN is written as NAN or nan, which reads back as 0.
+// alone. An infinite value is written as an overflowing decimal
+// (1.000000E+999 or -1.000000E+999), which every decimal reader turns back
+// into infinity; a NaN is written as NAN (a coefficient) or nan (a weight),
+// which reads back as 0.
 std::string FormatProjectFile(const ProjectSettings& settings, const double* coefficients,
                               int count);
 // One coefficient line's number without its line feed, e.g. "-2.500000E-001".

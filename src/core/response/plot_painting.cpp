@@ -77,7 +77,17 @@ int BaselineRow(const CurveArea& area) {
 std::string FormatPlotValue(double value) {
     const bool fixed =
         (-9999.99 < value && value < -0.1) || (0.1 < value && value < 9999.99) || value == 0;
-    return FormatNumber(fixed ? "% 8.2f" : "% 8.2g", value);
+    if (fixed) {
+        return FormatNumber("% 8.2f", value);
+    }
+    // The program's labels carry three exponent digits (1e+004), as its
+    // project files do; the C library here prints two.
+    std::string text = FormatNumber("% .2g", value);
+    const std::size_t e = text.find('e');
+    if (e != std::string::npos && text.size() - e == 4) {
+        text = text.substr(0, e + 2) + '0' + text.substr(e + 2);
+    }
+    return text.size() < 8 ? std::string(8 - text.size(), ' ') + text : text;
 }
 
 void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, PlotCanvas& canvas) {

@@ -28,6 +28,10 @@ class UserInterface;
 //     ui.RunModalDialog(kMainTemplate, dialog);
 // and forwards control commands to OnCommand, track bar moves to OnHScroll
 // and the system menu's About entry (command 16) to OnSysCommand.
+// Shown when a plane command cannot have its planes (no memory for them);
+// the picture and the history stay as they were.
+inline constexpr const char* kNoMemoryForPlanes = "Not enough memory for the picture's planes";
+
 class CVellumDlg : public DialogHandler, public EffectCommands, private MessageSink {
   public:
     explicit CVellumDlg(UserInterface& ui);

@@ -3,17 +3,16 @@
 
 #include <array>
 
+#include "core/response/response_pipeline.h"
+
 class CurveData;
 class FilterSpec;
 class MessageSink;
 
-inline constexpr int kResponseSize = 2048;  // points of the transform
-inline constexpr int kResponseBins = 1024;  // bins plotted: 0 <= f < 0.5
-
 // The real and imaginary parts of the frequency response.
 struct ResponseBuffers {
-    std::array<double, kResponseSize> re{};
-    std::array<double, kResponseSize> im{};
+    std::array<double, kResponseBufferSize> re{};
+    std::array<double, kResponseBufferSize> im{};
 };
 
 // Zero-fills both buffers.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,12 @@ TEST(ParseDecimalPrefix, ReadsTheLongestDecimalPrefix) {
         EXPECT_EQ(Parse(c.text), c.expected) << '"' << c.text << '"';
     }
     EXPECT_TRUE(std::signbit(Parse("-1e-400")));
+
+    // Out of range: the size of the number decides, not the exponent's sign.
+    const std::string tiny = "0." + std::string(400, '0') + "1e5";
+    const std::string huge = "1" + std::string(400, '0') + "e-10";
+    EXPECT_EQ(Parse(tiny.c_str()), 0.0);
+    EXPECT_EQ(Parse(huge.c_str()), inf);
 }
 
 TEST(ParseDecimalPrefix, StopsAtTheGivenEndAndIgnoresNulBytes) {

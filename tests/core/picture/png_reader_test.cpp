@@ -132,16 +132,17 @@ std::vector<DepthCase> DepthCases() {
         const png_color& second = c->fixture.palette[last];
         c->expected = {60, 50, 40, 255, second.blue, second.green, second.red, 255};
     }
+    // A tRNS chunk gives no alpha channel: only grey-alpha and RGBA carry one.
     DepthCase* trns = add("paletteTrns", PNG_COLOR_TYPE_PALETTE, 8, 2, {0, 1},
-                          {30, 20, 10, 0, 60, 50, 40, 200}, true);
+                          {30, 20, 10, 255, 60, 50, 40, 255}, false);
     trns->fixture.palette = FourColours();
     trns->fixture.paletteAlpha = {0, 200};
     DepthCase* greyKey =
-        add("greyTrns", kGrey, 8, 2, {100, 101}, {100, 100, 100, 0, 101, 101, 101, 255}, true);
+        add("greyTrns", kGrey, 8, 2, {100, 101}, {100, 100, 100, 255, 101, 101, 101, 255}, false);
     greyKey->fixture.greyOrColourKey = true;
     greyKey->fixture.key.gray = 100;
     DepthCase* rgbKey = add("rgbTrns", PNG_COLOR_TYPE_RGB, 8, 2, {1, 2, 3, 1, 2, 4},
-                            {3, 2, 1, 0, 4, 2, 1, 255}, true);
+                            {3, 2, 1, 255, 4, 2, 1, 255}, false);
     rgbKey->fixture.greyOrColourKey = true;
     rgbKey->fixture.key.red = 1;
     rgbKey->fixture.key.green = 2;

@@ -102,14 +102,20 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int colourType = png_get_color_type(png, info);
-    const bool hasAlpha =
-        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    // Only grey with alpha and RGBA carry an alpha channel; a tRNS chunk in
+    // the other types is ignored, and their pixels are opaque.
+    const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0;
     if (!CreatePicture(session, bitmap, width, height, hasAlpha)) {
         return false;
     }
 
-    // Palette to RGB, grey below 8 bits to 8, tRNS to an alpha channel.
-    png_set_expand(png);
+    // Palette to RGB, grey below 8 bits to 8. libpng expands a tRNS chunk
+    // into an alpha channel on the way, which is stripped again.
+    png_set_palette_to_rgb(png);
+    if (!hasAlpha && png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_strip_alpha(png);
+    }
+    png_set_expand_gray_1_2_4_to_8(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+#include "cli/headless_ui.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "logic/app/control_ids.h"
+#include "logic/app/control_states.h"
+
+namespace {
+
+// A window that exists only as its state; it owns its events object and
+// destroys it with the window.
+class HeadlessWindow : public FrameWindow {
+  public:
+    HeadlessWindow(WindowRect outer, std::unique_ptr<PictureWindowEvents> picture,
+                   std::unique_ptr<PlotWindowEvents> plot)
+        : m_outer(outer), m_picture(std::move(picture)), m_plot(std::move(plot)) {}
+
+    void SetScrollRange(ScrollBar, int, int, bool) override {}
+    void SetScrollPos(ScrollBar, int, bool) override {}
+    void Invalidate(bool) override {}
+    void Update() override {}
+    void RedrawNow() override {}
+    void Show() override {
+        if (m_picture) {
+            m_picture->OnSize(m_outer.right - m_outer.left - 13, m_outer.bottom - m_outer.top - 31);
+        }
+    }
+    WindowRect GetWindowRect() const override { return m_outer; }
+    void Destroy() override {
+        if (m_picture) {
+            m_picture->OnDestroy();
+            m_picture.reset();
+        }
+        if (m_plot) {
+            m_plot->OnDestroy();
+            m_plot.reset();
+        }
+    }
+
+  private:
+    WindowRect m_outer;
+    std::unique_ptr<PictureWindowEvents> m_picture;
+    std::unique_ptr<PlotWindowEvents> m_plot;
+};
+
+}  // namespace
+
+std::string MessageOnOneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;  // the line feed that follows becomes the blank
+        }
+        line += (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+HeadlessUi::HeadlessUi(SettingsStore& settings) : m_settings(settings) {}
+
+HeadlessUi::~HeadlessUi() = default;
+
+void HeadlessUi::ShowMessageBox(const std::string& text) {
+    const std::string line = MessageOnOneLine(text);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    m_messages.push_back(text);
+}
+
+std::optional<std::string> HeadlessUi::AskFileName(const FileDialogRequest& request) {
+    (void)request;
+    std::optional<std::string> answer = std::move(m_fileAnswer);
+    m_fileAnswer.reset();
+    // A file dialog hands back the full path of the file chosen.
+    if (answer && !answer->empty()) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(*answer, error);
+        if (!error) {
+            *answer = full.string();
+        }
+    }
+    return answer;
+}
+
+std::unique_ptr<DialogView> HeadlessUi::CreateModelessDialog(int templateId,
+                                                             DialogHandler& handler) {
+    auto view = std::make_unique<ControlStates>(templateId);
+    handler.OnInitDialog(*view);
+    return view;
+}
+
+int HeadlessUi::RunModalDialog(int templateId, DialogHandler& handler) {
+    ControlStates view(templateId);
+    handler.OnInitDialog(view);
+    if (m_modalScript) {
+        auto script = std::move(m_modalScript);
+        m_modalScript = nullptr;
+        script(view, handler);
+    }
+    if (!view.HasEnded()) {
+        handler.OnCommand(kIdCancel);
+    }
+    return view.HasEnded() ? view.GetResult() : kIdCancel;
+}
+
+FrameWindow& HeadlessUi::CreatePictureWindow(const std::string& title, const WindowRect& outer,
+                                             std::unique_ptr<PictureWindowEvents> events) {
+    (void)title;
+    m_windows.push_back(std::make_unique<HeadlessWindow>(outer, std::move(events), nullptr));
+    return *m_windows.back();
+}
+
+FrameWindow& HeadlessUi::CreatePlotWindow(const std::string& title, const WindowRect& outer,
+                                          std::unique_ptr<PlotWindowEvents> events) {
+    (void)title;
+    m_windows.push_back(std::make_unique<HeadlessWindow>(outer, nullptr, std::move(events)));
+    return *m_windows.back();
+}
+
+bool HeadlessUi::ShowHelp(int context) {
+    (void)context;
+    return false;  // no help viewer without a screen
+}
+
+void HeadlessUi::CopyDibToClipboard(const std::vector<std::uint8_t>& packedDib) {
+    m_clipboard = packedDib;
+}
+
+std::vector<std::string> HeadlessUi::TakeMessages() {
+    std::vector<std::string> taken;
+    taken.swap(m_messages);
+    return taken;
+}
+
+std::optional<std::vector<std::uint8_t>> HeadlessUi::TakeClipboard() {
+    std::optional<std::vector<std::uint8_t>> taken = std::move(m_clipboard);
+    m_clipboard.reset();
+    return taken;
+}

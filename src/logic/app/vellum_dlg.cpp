@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+// The main dialog's life: construction, initial control states, routing of
+// every control to its command, About, Help, Effects and Quit.
+#include "logic/app/vellum_dlg.h"
+
+#include "logic/app/about_dlg.h"
+#include "logic/app/control_ids.h"
+#include "logic/app/help.h"
+#include "logic/app/user_interface.h"
+#include "logic/picture/picture_window.h"
+#include "logic/response/lumen_data_window.h"
+
+CVellumDlg::CVellumDlg(UserInterface& ui)
+    : m_ui(ui), m_progressFactory(ui), m_undo(*this), m_effectsDlg(ui, *this) {}
+
+CVellumDlg::~CVellumDlg() {
+    // The windows refer to the picture and the response buffers; they go
+    // with the dialog when it ends without Quit (Escape, the close box).
+    CloseFrequencyWindow();
+    HidePictureWindow();
+}
+
+void CVellumDlg::OnInitDialog(DialogView& view) {
+    m_view = &view;
+    // Data exchange towards the controls.
+    view.SetCheck(kIdDisplayFilter, m_displayFilter);
+    view.SetCheck(kIdEraseUnchecked, m_eraseUnchecked);
+    view.SetTrackPos(kIdOriginalTrack, m_originalPos);
+    view.SetTrackPos(kIdFilteredTrack, m_filteredPos);
+
+    m_pictureLoaded = false;
+    m_response = std::make_unique<ResponseBuffers>();
+    m_frequencyWnd = nullptr;
+    m_pictureWnd = nullptr;
+    m_engine.reset();
+    m_pictureFileName.clear();
+    m_projectPath.clear();
+
+    view.SetCheck(kIdRgb, 1);
+    view.SetCheck(kIdChannelR, 1);
+    view.SetCheck(kIdChannelG, 1);
+    view.SetCheck(kIdChannelB, 1);
+    view.SetCheck(kIdYuv, 0);
+    view.SetCheck(kIdChannelY, 1);
+    view.SetCheck(kIdChannelU, 1);
+    view.SetCheck(kIdChannelV, 1);
+    view.EnableControl(kIdChannelY, false);
+    view.EnableControl(kIdChannelU, false);
+    view.EnableControl(kIdChannelV, false);
+    view.SetCheck(kIdHorizontal, 1);
+    view.SetCheck(kIdVertical, 0);
+
+    // One track bar step is a weight of 0.05.
+    view.SetTrackRange(kIdOriginalTrack, 0, 200);
+    view.SetTrackPos(kIdOriginalTrack, 0);
+    m_originalWeight = 0.0f;
+    view.SetTrackRange(kIdFilteredTrack, -200, 200);
+    view.SetTrackPos(kIdFilteredTrack, 20);
+    m_filteredWeight = 1.0f;
+
+    m_effectsDlg.Create();
+    m_undo.SetCapacity(5);
+}
+
+void CVellumDlg::OnCommand(int id) {
+    switch (id) {
+        case kIdQuit:
+            OnOK();
+            break;
+        case kIdCancel:
+            OnCancel();
+            break;
+        case kIdLoadPicture:
+            OnLoadPicture();
+            break;
+        case kIdSelectFilter:
+            OnSelectFilter();
+            break;
+        case kIdApplyFilter:
+            OnApplyFilter();
+            break;
+        case kIdSavePicture:
+            OnSavePicture();
+            break;
+        case kIdReloadPicture:
+            OnReloadPicture();
+            break;
+        case kIdHelp:
+            OnHelp();
+            break;
+        case kIdDisplayFilter:
+            OnDisplayFilter();
+            break;
+        case kIdRgb:
+            OnRgb();
+            break;
+        case kIdYuv:
+            OnYuv();
+            break;
+        case kIdHorizontal:
+            OnHorizontal();
+            break;
+        case kIdVertical:
+            OnVertical();
+            break;
+        case kIdShowPicture:
+            OnShowPicture();
+            break;
+        case kIdHidePicture:
+            OnHidePicture();
+            break;
+        case kIdEffects:
+            OnEffects();
+            break;
+        case kIdUndo:
+            OnUndo();
+            break;
+        case kIdRedo:
+            OnRedo();
+            break;
+        case kIdLoadAndMix:
+            OnLoadAndMix();
+            break;
+        case kIdToClipboard:
+            OnToClipboard();
+            break;
+        case kIdSaveProject:
+            SaveProject();
+            break;
+        case kIdLoadProject:
+            LoadProject();
+            break;
+        case kIdClearFilter:
+            OnClearFilter();
+            break;
+        case kIdDefaultWeights:
+            OnDefault();
+            break;
+        default:
+            // The channel boxes and Erase Unchecked have no handler: their
+            // states are read when a command needs them.
+            break;
+    }
+}
+
+bool CVellumDlg::OnSysCommand(int command) {
+    if ((command & 0xFFF0) != kIdmAboutBox) {
+        return false;
+    }
+    CAboutDlg about(m_ui);
+    about.DoModal();
+    return true;
+}
+
+void CVellumDlg::OnOK() {
+    CloseFrequencyWindow();
+    HidePictureWindow();
+    m_response.reset();
+    m_engine.reset();
+    if (m_view) {
+        m_view->EndDialog(kIdOk);
+    }
+}
+
+void CVellumDlg::OnCancel() {
+    if (m_view) {
+        m_view->EndDialog(kIdCancel);
+    }
+}
+
+void CVellumDlg::OnDestroy() {
+    m_ui.CloseHelp();
+}
+
+void CVellumDlg::OnHelp() {
+    OpenHelp(m_ui, kHelpMain);
+}
+
+void CVellumDlg::OnEffects() {
+    m_effectsDlg.Show();
+}
+
+void CVellumDlg::ShowMessage(const std::string& text) {
+    Message(text);
+}
+
+void CVellumDlg::Message(const std::string& text) {
+    m_ui.ShowMessageBox(text);
+}
+
+void CVellumDlg::UpdateData() {
+    if (!m_view) {
+        return;
+    }
+    m_displayFilter = m_view->GetCheck(kIdDisplayFilter);
+    m_originalPos = m_view->GetTrackPos(kIdOriginalTrack);
+    m_filteredPos = m_view->GetTrackPos(kIdFilteredTrack);
+    m_eraseUnchecked = m_view->GetCheck(kIdEraseUnchecked);
+}
+
+void CVellumDlg::SelectMatrixFromControls() {
+    if (m_view->GetCheck(kIdRgb) != 0) {
+        m_engine->SelectRGB(m_view->GetCheck(kIdChannelR), m_view->GetCheck(kIdChannelG),
+                            m_view->GetCheck(kIdChannelB));
+    } else {
+        m_engine->SelectYUV(m_view->GetCheck(kIdChannelY), m_view->GetCheck(kIdChannelU),
+                            m_view->GetCheck(kIdChannelV));
+    }
+}
+
+void CVellumDlg::RenewEngine() {
+    m_engine.reset();
+    m_engine = std::make_unique<FilterEngine>();
+    m_engine->SetProgressFactory(&m_progressFactory);
+    m_engine->Attach(m_picture);
+}

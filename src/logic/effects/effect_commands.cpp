@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The main dialog's side of the effect dialogs' Apply buttons.
+#include "logic/app/control_ids.h"
+#include "logic/app/vellum_dlg.h"
+
+void CVellumDlg::ApplyMedian(int length) {
+    UpdateData();
+    if (!m_pictureLoaded) {
+        Message("No valid picture file loaded");
+        return;
+    }
+    SelectMatrixFromControls();
+    if (!m_engine->MedianFilter(length, m_view->GetCheck(kIdHorizontal) != 0)) {
+        Message(kNoMemoryForPlanes);
+        return;
+    }
+    m_undo.Push(m_picture);
+    RedrawPicture();
+}
+
+void CVellumDlg::ApplySwap(int mode) {
+    // The selection is checked before the picture; the swap reads no control.
+    if (mode == 0) {
+        Message("Nothing selected");
+        return;
+    }
+    if (!m_pictureLoaded) {
+        Message("No valid picture file loaded");
+        return;
+    }
+    // The picture holds the swap even when the planes could not be rebuilt
+    // (the next plane command builds them), so it is pushed all the same.
+    m_engine->SwapBands(mode);
+    m_undo.Push(m_picture);
+    RedrawPicture();
+}
+
+void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) {
+    UpdateData();
+    if (!m_pictureLoaded) {
+        Message("No valid picture file loaded");
+        return;
+    }
+    SelectMatrixFromControls();
+    if (!m_engine->Coring(thresholdRY, thresholdGU, thresholdBV)) {
+        Message(kNoMemoryForPlanes);
+        return;
+    }
+    m_undo.Push(m_picture);
+    RedrawPicture();
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+// Select Filter, Clear Filter, Display Filter and the Filter group's labels.
+#include "core/common/c_format.h"
+#include "logic/app/control_ids.h"
+#include "logic/app/user_interface.h"
+#include "logic/app/vellum_dlg.h"
+#include "logic/filter/filter_name.h"
+
+void CVellumDlg::UpdateFilterDisplay() {
+    m_view->SetLabelText(kIdFilterName, ShortenFilterName(m_filterSpec.GetFileName()));
+    m_view->SetLabelText(kIdFilterLength, FormatInteger("%i", m_filterSpec.GetLength()));
+    m_view->SetLabelText(kIdFilterGain, FormatNumber("%f", m_filterSpec.GetGain()));
+}
+
+void CVellumDlg::OnSelectFilter() {
+    ReadDefaults();
+    FileDialogRequest request;
+    request.open = true;
+    request.filter = "Filter Logfiles (*.txt;*.log)|*.txt; *.log|All Files (*.*)|*.*||";
+    request.initialName = m_defaultFilterFileName;
+    const std::optional<std::string> chosen = m_ui.AskFileName(request);
+    if (!chosen) {
+        return;
+    }
+    m_defaultFilterFileName = *chosen;
+    WriteDefaults();
+    if (m_filterSpec.Read(*chosen)) {
+        UpdateFilterDisplay();
+        UpdateFrequencyView();
+    } else {
+        // The filter is empty now, but the labels and the plot keep showing
+        // the filter read before.
+        Message("Invalid filter specification");
+    }
+}
+
+void CVellumDlg::OnClearFilter() {
+    m_filterSpec.Clear();
+    UpdateFilterDisplay();
+    UpdateFrequencyView();
+}
+
+void CVellumDlg::OnDisplayFilter() {
+    UpdateData();
+    UpdateFrequencyView();
+}

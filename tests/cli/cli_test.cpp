@@ -1,0 +1,353 @@
+// SPDX-License-Identifier: MIT
+// vellum-cli end to end: sessions run as a script runs them, with the saved
+// files compared with the core's own results.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "core/common/c_format.h"
+#include "core/filter/filter_engine.h"
+#include "core/filter/filter_spec.h"
+#include "core/picture/bitmap.h"
+#include "core/picture/image_files.h"
+#include "core/response/curve_data.h"
+#include "logic/response/frequency_view.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+  protected:
+    // Runs vellum-cli with the arguments, its settings in the test's folder.
+    RunResult Run(const std::vector<std::string>& args) {
+        const std::string outPath = m_dir.File("stdout.txt");
+        const std::string errPath = m_dir.File("stderr.txt");
+        const std::string config = m_dir.File("config");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+            dup2(err, 2);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            std::vector<char*> argv;
+            std::string program = VELLUM_CLI_PATH;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = args;
+            for (std::string& arg : copies) {
+                argv.push_back(arg.data());
+            }
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        RunResult result;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = Text(outPath);
+        result.err = Text(errPath);
+        return result;
+    }
+
+    static std::string Text(const std::string& path) {
+        const auto bytes = ReadBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    std::string WritePicture(const std::string& name, int width, int height) {
+        Bitmap bitmap;
+        bitmap.Create(width, height, 32, false);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = bitmap.GetRowTable()[y];
+            for (int x = 0; x < width; ++x) {
+                row[4 * x + 0] = static_cast<std::uint8_t>((x * 41 + y * 3) % 256);
+                row[4 * x + 1] = static_cast<std::uint8_t>((x * 7 + y * y * 19) % 256);
+                row[4 * x + 2] = static_cast<std::uint8_t>((250 - x * 5 - y * 13 + 512) % 256);
+                row[4 * x + 3] = 255;
+            }
+        }
+        const std::string path = m_dir.File(name);
+        bitmap.SaveAsBmp(path);
+        return path;
+    }
+
+    static std::vector<std::uint8_t> Pixels(const Bitmap& bitmap) {
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < bitmap.GetHeight(); ++y) {
+            const std::uint8_t* row = bitmap.GetRowTable()[y];
+            pixels.insert(pixels.end(), row, row + 4 * bitmap.GetWidth());
+        }
+        return pixels;
+    }
+
+    static void Read(const std::string& path, Bitmap& bitmap) {
+        PictureReader().ReadFile(path, bitmap);
+    }
+
+    TempDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(CliTest, FilterSessionSavesWhatTheCoreComputes) {
+    const std::string picture = WritePicture("photo.bmp", 12, 9);
+    const std::string filter = m_dir.Write("lowpass.txt", "0.25\r\n0.5\r\n0.25\r\n");
+    const std::string out = m_dir.File("out.png");
+    const RunResult run = Run({"--load", picture, "--filter", filter, "--yuv", "--channels", "Y",
+                               "--vertical", "--original", "0.25", "--apply", "--save", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Picture saved as PNG\n");
+    EXPECT_EQ(run.out, "");
+
+    Bitmap expected;
+    Read(picture, expected);
+    FilterSpec spec;
+    ASSERT_TRUE(spec.Read(filter));
+    FilterEngine engine;
+    engine.Attach(expected);
+    engine.SelectYUV(1, 0, 0);
+    engine.ApplyFIR(spec.GetCoefficients(), spec.GetLength(), false, false, 0.25f, 1.0f);
+    Bitmap saved;
+    Read(out, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(expected));
+
+    // The picture's name is kept in the settings folder the test chose.
+    const std::string settings = Text(m_dir.File("config/Quorvex/Vellum.conf"));
+    EXPECT_NE(settings.find("DefaultMediaFileName=" + picture), std::string::npos) << settings;
+    EXPECT_NE(settings.find("DefaultFilterFileName=" + filter), std::string::npos) << settings;
+}
+
+TEST_F(CliTest, EffectsAndUndoSession) {
+    const std::string picture = WritePicture("a.bmp", 10, 7);
+    const std::string out = m_dir.File("b.bmp");
+    const RunResult run = Run({"--load", picture, "--median", "5", "--swap", "rb", "--coring",
+                               "40,0,255", "--undo", "--save", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Picture saved as BMP\n");
+
+    Bitmap expected;
+    Read(picture, expected);
+    FilterEngine engine;
+    engine.Attach(expected);
+    engine.SelectRGB(1, 1, 1);
+    engine.MedianFilter(5, true);
+    engine.SwapBands(3);
+    Bitmap saved;
+    Read(out, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(expected));
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoBeforeAnyStep) {
+    const std::string picture = WritePicture("a.bmp", 4, 4);
+    const std::string out = m_dir.File("never.bmp");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--load", picture, "--save", out, "--frobnicate"},
+        {"--load", picture, "--save", out, "--median", "4"},
+        {"--load", picture, "--save", out, "--median", "35"},
+        {"--load", picture, "--save", out, "--coring", "1,2"},
+        {"--load", picture, "--save", out, "--coring", "1,2,256"},
+        {"--load", picture, "--save", out, "--swap", "br"},
+        {"--load", picture, "--save", out, "--original", "abc"},
+        {"--load", picture, "--save", out, "--filtered", "inf"},
+        {"--load", picture, "--save", out, "--channels", "RX"},
+        {"--load", picture, "--save", out, "--erase-unchecked", "yes"},
+        {"--load", picture, "--save", out, "--plot", "p.png", "0", "10"},
+        {"--load", picture, "--save"},
+    };
+    for (const auto& args : cases) {
+        const RunResult run = Run(args);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
+        EXPECT_NE(run.err.find("usage: vellum-cli STEP..."), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST_F(CliTest, AFailingStepEndsTheRunWithOneAndItsMessage) {
+    const std::string out = m_dir.File("out.bmp");
+    RunResult run = Run({"--apply", "--save", out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "No valid picture file loaded\n");
+
+    run = Run({"--load", m_dir.File("missing.bmp"), "--save", out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Error decoding missing.bmp Decoder error: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    const std::string picture = WritePicture("a.bmp", 4, 4);
+    run = Run({"--load", picture, "--undo", "--save", out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Nothing to Undo\n");
+
+    run = Run({"--filter", m_dir.Write("bad.txt", "1\n2\n"), "--response", m_dir.File("r.csv")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Invalid filter specification\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("r.csv")));
+
+    run = Run({"--swap", "none"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Nothing selected\n");
+}
+
+TEST_F(CliTest, ProjectRoundTripDoesNotStopOnProjectSaved) {
+    const std::string filter = m_dir.Write("f.txt", "0.25\n0.5\n0.25\n");
+    const std::string project = m_dir.File("p.vlp");
+    RunResult run = Run({"--filter", filter, "--yuv", "--erase-unchecked", "on", "--filtered",
+                         "0.37", "--save-project", project});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Project saved\n");
+    EXPECT_EQ(Text(project),
+              ";CM=0\n;CR=1\n;CG=1\n;CB=1\n;CY=1\n;CU=1\n;CV=1\n;CE=1\n;DH=1\n;MO=0.000000\n"
+              ";MF=0.370000\n2.500000E-001\n5.000000E-001\n2.500000E-001\n");
+
+    const std::string copy = m_dir.File("copy.vlp");
+    run = Run({"--load-project", project, "--save-project", copy});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Text(copy), Text(project));
+}
+
+TEST_F(CliTest, ResponseIsTheCurvesThePlotWouldShow) {
+    const std::string filter = m_dir.Write("f.txt", "0.25\n0.5\n0.25\n0.1\n");
+    const std::string csv = m_dir.File("f.csv");
+    const RunResult run = Run({"--filter", filter, "--response", csv});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    FilterSpec spec;
+    ASSERT_TRUE(spec.Read(filter));
+    ResponseBuffers buffers;
+    struct Quiet : MessageSink {
+        void ShowMessage(const std::string&) override {}
+    } quiet;
+    TransformFilter(spec, buffers, quiet);
+    CurveData curves;
+    SetPlotCurves(buffers, curves);
+    std::string expected;
+    for (int k = 0; k < 1024; ++k) {
+        expected += std::to_string(k) + "," + FormatNumber("%.17g", curves.GetCurve(1)[k]) + "," +
+                    FormatNumber("%.17g", curves.GetCurve(2)[k]) + "\n";
+    }
+    EXPECT_EQ(Text(csv), expected);
+
+    // A one-sample delay: 0 dB everywhere, the phase falling by 2 pi k / 2048.
+    const std::string delay = m_dir.Write("delay.txt", "0.0\n1.0\n0.0\n");
+    ASSERT_EQ(Run({"--filter", delay, "--response", csv}).status, 0);
+    std::istringstream lines(Text(csv));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        int k = 0;
+        double magnitude = 0, phase = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf", &k, &magnitude, &phase), 3) << line;
+        EXPECT_EQ(k, count);
+        EXPECT_NEAR(magnitude, 0.0, 1e-9);
+        EXPECT_NEAR(phase, -2 * M_PI * k / 2048, 1e-9);
+        ++count;
+    }
+    EXPECT_EQ(count, 1024);
+}
+
+TEST_F(CliTest, ClipboardWritesThePackedPicture) {
+    const std::string picture = WritePicture("a.bmp", 3, 2);
+    const std::string dib = m_dir.File("a.dib");
+    const RunResult run = Run({"--load", picture, "--clipboard", dib});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Bitmap loaded;
+    Read(picture, loaded);
+    EXPECT_EQ(ReadBytes(dib), PackDib(loaded));
+    EXPECT_EQ(ReadBytes(dib).size(), 40u + 24u);
+}
+
+TEST_F(CliTest, PlotIsRenderedAtTheOuterSize) {
+    const std::string png = m_dir.File("plot.png");
+    const RunResult run = Run({"--plot", png, "350", "250"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Bitmap plot;
+    Read(png, plot);
+    EXPECT_EQ(plot.GetWidth(), 350);
+    EXPECT_EQ(plot.GetHeight(), 250);
+    auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = plot.GetRowTable()[y] + 4 * x;
+        return (p[2] << 16) | (p[1] << 8) | p[0];
+    };
+    EXPECT_EQ(pixel(43, 50), 0x000000);    // the magnitude area's vertical axis
+    EXPECT_EQ(pixel(200, 157), 0x000000);  // the phase baseline of the empty filter
+    EXPECT_EQ(pixel(345, 245), 0xFFFFFF);  // background
+}
+
+TEST_F(CliTest, HelpListsEveryStep) {
+    const RunResult run = Run({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* step : {"--load FILE",
+                             "--reload",
+                             "--save FILE",
+                             "--clipboard FILE",
+                             "--mix FILE",
+                             "--filter FILE",
+                             "--clear-filter",
+                             "--save-project FILE",
+                             "--load-project FILE",
+                             "--rgb",
+                             "--yuv",
+                             "--channels LETTERS",
+                             "--horizontal",
+                             "--vertical",
+                             "--erase-unchecked on|off",
+                             "--original W",
+                             "--filtered W",
+                             "--default",
+                             "--apply",
+                             "--median N",
+                             "--swap rb|rg|gb|none",
+                             "--coring A,B,C",
+                             "--undo",
+                             "--redo",
+                             "--response FILE",
+                             "--plot FILE W H"}) {
+        EXPECT_NE(run.out.find(std::string("  ") + step), std::string::npos) << step;
+    }
+}
+
+TEST_F(CliTest, MixReloadAndTheOtherButtonsReachTheirCommands) {
+    const std::string first = WritePicture("a.bmp", 6, 5);
+    const std::string second = WritePicture("b.bmp", 6, 5);
+    // Make the second picture differ: swap its red and blue with a run.
+    ASSERT_EQ(Run({"--load", second, "--swap", "rb", "--save", second}).status, 0);
+    const std::string mixed = m_dir.File("mixed.png");
+    const std::string reloaded = m_dir.File("reloaded.png");
+    const RunResult run = Run({"--load", first, "--original", "0.5", "--filtered", "0.5", "--mix",
+                               second, "--save", mixed, "--default", "--rgb", "--horizontal",
+                               "--clear-filter", "--reload", "--save", reloaded, "--redo"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Picture saved as PNG\nPicture saved as PNG\nNothing to Redo\n");
+
+    Bitmap expected;
+    Read(first, expected);
+    Bitmap other;
+    Read(second, other);
+    FilterEngine engine;
+    engine.Attach(expected);
+    engine.SelectRGB(1, 1, 1);
+    engine.MixPicture(other, 0.5f, 0.5f);
+    Bitmap saved;
+    Read(mixed, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(expected));
+
+    Bitmap original;
+    Read(first, original);
+    Read(reloaded, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(original));
+}

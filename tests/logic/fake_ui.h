@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/response/plot_painting.h"
+#include "logic/app/control_states.h"
+#include "logic/app/user_interface.h"
+
+// A settings store in memory that logs every call in order.
+class FakeSettingsStore : public SettingsStore {
+  public:
+    bool KeyExists(const std::string& keyPath) override;
+    bool CreateKey(const std::string& keyPath, const std::string& classText) override;
+    bool QueryString(const std::string& keyPath, const std::string& name,
+                     std::string& value) override;
+    bool SetString(const std::string& keyPath, const std::string& name,
+                   const std::string& text) override;
+
+    std::map<std::string, std::map<std::string, std::string>> keys;
+    std::vector<std::string> log;  // "open", "create", "read <name>", "write <name>=<text>"
+    bool failCreate = false;
+};
+
+class FakeUi;
+
+// A dialog window in memory; clicking sends the command to its handler.
+class FakeDialog : public ControlStates {
+  public:
+    FakeDialog(FakeUi& ui, int templateId, DialogHandler& handler);
+    ~FakeDialog() override;
+
+    DialogHandler& Handler() { return m_handler; }
+    // A click on a button, or on a check box or radio button (which changes
+    // its own state first, as automatic controls do).
+    void Click(int id);
+    // The user moves a track bar.
+    void MoveTrack(int id, int position);
+
+  private:
+    FakeUi& m_ui;
+    DialogHandler& m_handler;
+};
+
+// Records what a paint draws.
+class RecordingSurface : public PictureSurface {
+  public:
+    void DrawBitmap(const Bitmap& bitmap, int x, int y) override;
+    struct Draw {
+        const Bitmap* bitmap;
+        int x, y;
+    };
+    std::vector<Draw> draws;
+};
+
+class RecordingCanvas : public PlotCanvas {
+  public:
+    void DrawSegment(int x1, int y1, int x2, int y2) override;
+    void SelectFont(int height, int width, const std::string& face) override;
+    void RestoreFont() override;
+    void TextOut(int x, int y, const std::string& text) override;
+    std::vector<std::string> calls;
+};
+
+// A frame window in memory. It keeps its record after it is destroyed.
+class FakeFrameWindow : public FrameWindow {
+  public:
+    FakeFrameWindow(std::string title, WindowRect outer, bool picture);
+
+    void SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) override;
+    void SetScrollPos(ScrollBar bar, int position, bool redraw) override;
+    void Invalidate(bool erase) override;
+    void Update() override;
+    void RedrawNow() override;
+    void Show() override;
+    WindowRect GetWindowRect() const override { return outer; }
+    void Destroy() override;
+
+    // The user's side.
+    void Resize(int clientWidth, int clientHeight);
+    void ScrollH(int code, int thumb = 0);
+    void ScrollV(int code, int thumb = 0);
+    void CloseByUser() { Destroy(); }
+
+    std::string title;
+    WindowRect outer;
+    bool picture;
+    bool visible = false;
+    bool destroyed = false;
+    int rangeMin[2] = {0, 0};
+    int rangeMax[2] = {0, 0};
+    int pos[2] = {0, 0};
+    int paints = 0;
+    std::vector<std::string> log;
+    RecordingSurface lastSurface;
+    RecordingCanvas lastCanvas;
+    std::unique_ptr<PictureWindowEvents> pictureEvents;
+    std::unique_ptr<PlotWindowEvents> plotEvents;
+    std::vector<std::string>* sharedEvents = nullptr;  // the user interface's event list
+
+  private:
+    void Paint();
+};
+
+// The whole user interface in memory: answers Open and Save dialogs from a
+// queue and records message boxes, dialogs, windows, help and clipboard.
+class FakeUi : public UserInterface {
+  public:
+    FakeUi();
+    ~FakeUi() override;
+
+    void ShowMessageBox(const std::string& text) override;
+    std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
+    std::unique_ptr<DialogView> CreateModelessDialog(int templateId,
+                                                     DialogHandler& handler) override;
+    int RunModalDialog(int templateId, DialogHandler& handler) override;
+    FrameWindow& CreatePictureWindow(const std::string& title, const WindowRect& outer,
+                                     std::unique_ptr<PictureWindowEvents> events) override;
+    FrameWindow& CreatePlotWindow(const std::string& title, const WindowRect& outer,
+                                  std::unique_ptr<PlotWindowEvents> events) override;
+    bool ShowHelp(int context) override;
+    void CloseHelp() override;
+    void CopyDibToClipboard(const std::vector<std::uint8_t>& packedDib) override;
+    SettingsStore& Settings() override { return settings; }
+
+    // The user's answer to the next Open or Save dialog; nothing = Cancel.
+    void Answer(std::optional<std::string> path) { fileAnswers.push_back(std::move(path)); }
+    // What the user does in the next modal dialog of that template.
+    void OnModal(int templateId, std::function<void(FakeDialog&)> script) {
+        modalScripts[templateId].push_back(std::move(script));
+    }
+    // The live modeless dialog of a template (exactly one expected).
+    FakeDialog& Dialog(int templateId);
+    bool HasDialog(int templateId) const;
+    // The windows ever created, oldest first, and the open ones.
+    std::vector<FakeFrameWindow*> PictureWindows() const;
+    std::vector<FakeFrameWindow*> PlotWindows() const;
+    FakeFrameWindow* OpenPictureWindow() const;
+    FakeFrameWindow* OpenPlotWindow() const;
+    // Takes the recorded messages and clears them.
+    std::vector<std::string> TakeMessages();
+
+    std::vector<std::string> messages;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::vector<FileDialogRequest> fileRequests;
+    std::map<int, std::deque<std::function<void(FakeDialog&)>>> modalScripts;
+    std::vector<int> modalRuns;
+    std::vector<int> progressCreations;
+    std::vector<int> helpContexts;
+    bool helpWorks = true;
+    int helpCloses = 0;
+    std::vector<std::uint8_t> clipboard;
+    int clipboardCopies = 0;
+    FakeSettingsStore settings;
+    // Every event in order, across windows and dialogs: "message ...",
+    // "create picture", "destroy plot", ...
+    std::vector<std::string> events;
+
+  private:
+    friend class FakeDialog;
+    std::vector<FakeDialog*> m_liveDialogs;
+    std::vector<std::unique_ptr<FakeFrameWindow>> m_windows;
+};

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The Undo and Redo buttons over the five kept states.
+#include <gtest/gtest.h>
+
+#include "dialog_session.h"
+
+namespace {
+
+class UndoButtons : public DialogSession {
+  protected:
+    // Loads a picture and makes `changes` swaps that each give a distinct
+    // picture; returns the pictures after each change, index 0 as loaded.
+    std::vector<std::vector<std::uint8_t>> LoadAndChange(int changes) {
+        LoadPicture(WriteTestPicture("p.bmp"));
+        std::vector<std::vector<std::uint8_t>> states = {Pixels(m_dialog.GetPicture())};
+        for (int i = 0; i < changes; ++i) {
+            m_dialog.ApplySwap(1 + i % 3);
+            states.push_back(Pixels(m_dialog.GetPicture()));
+        }
+        EXPECT_TRUE(Messages().empty());
+        return states;
+    }
+};
+
+}  // namespace
+
+TEST_F(UndoButtons, BeforeAnyPictureBothRefuseButStillRenewTheEngine) {
+    Click(kIdUndo);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
+    ASSERT_NE(m_dialog.GetEngine(), nullptr);
+    EXPECT_EQ(m_dialog.GetEngine()->GetWidth(), 16);  // the placeholder
+    Click(kIdRedo);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Redo"}));
+}
+
+TEST_F(UndoButtons, FiveStatesAreKeptAfterSixChanges) {
+    const auto states = LoadAndChange(6);
+    for (int i = 5; i >= 2; --i) {
+        Click(kIdUndo);
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[i]) << i;
+    }
+    Click(kIdUndo);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
+    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[2]);
+    Click(kIdRedo);
+    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[3]);
+}
+
+TEST_F(UndoButtons, ANewChangeAfterUndoDropsTheUndoneStates) {
+    const auto states = LoadAndChange(3);
+    Click(kIdUndo);
+    Click(kIdUndo);
+    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[1]);
+    m_dialog.ApplySwap(3);
+    Click(kIdRedo);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Redo"}));
+    Click(kIdUndo);
+    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[1]);
+}
+
+TEST_F(UndoButtons, UndoRedrawsTheWindowAndStartsAFreshEngine) {
+    LoadPicture(WriteTestPicture("p.bmp"));
+    SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
+    const auto loaded = Pixels(m_dialog.GetPicture());
+    Click(kIdApplyFilter);
+    Click(kIdApplyFilter);
+    ASSERT_TRUE(m_dialog.GetEngine()->ArePlanesValid());
+    FakeFrameWindow* window = m_ui.OpenPictureWindow();
+    const int paints = window->paints;
+
+    Click(kIdUndo);
+    Click(kIdUndo);
+    EXPECT_EQ(Pixels(m_dialog.GetPicture()), loaded);
+    EXPECT_EQ(window->paints, paints + 2);
+    EXPECT_EQ(window->log.back(), "redraw now");
+    EXPECT_FALSE(m_dialog.GetEngine()->ArePlanesValid());
+
+    // Also after the message: redraw and a new engine.
+    Click(kIdUndo);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
+    EXPECT_EQ(window->paints, paints + 3);
+}
