@@ -38,8 +38,7 @@ class MemorySettings : public SettingsStore {
         m_keys[key];
         return true;
     }
-    bool QueryString(const std::string& key, const std::string& name,
-                     std::string& value) override {
+    bool QueryString(const std::string& key, const std::string& name, std::string& value) override {
         const auto k = m_keys.find(key);
         if (k == m_keys.end() || k->second.count(name) == 0) {
             return false;
@@ -215,13 +214,15 @@ const Files& TheFiles() {
         WritePicture(f.pictures[1], 3, 5, 2);
         f.filters = {text("lowpass.txt", "0.25\n0.5\n0.25\n"),
                      text("huge.txt", "1e400\n-1e400\n1e308\n1e308\n"),
-                     text("long.txt", std::string(40, '\n') + [] {
-                         std::string taps;
-                         for (int i = 0; i < 70; ++i) {
-                             taps += (i % 2 ? "-0.0125\n" : "0.0375\n");
-                         }
-                         return taps;
-                     }()),
+                     text(
+                         "long.txt", std::string(40, '\n') +
+                                         [] {
+                                             std::string taps;
+                                             for (int i = 0; i < 70; ++i) {
+                                                 taps += (i % 2 ? "-0.0125\n" : "0.0375\n");
+                                             }
+                                             return taps;
+                                         }()),
                      text("invalid.txt", "1\n2\n")};
         f.projects = {text("plain.vlp", ";CM=0\n;CR=0\n;DH=0\n;MO=0.5\n;MF=0.5\n1.0\n2.0\n1.0\n"),
                       text("weights.vlp", ";MF=1e308\n;MO=-1e308\n;CE=1\n"),
@@ -252,10 +253,11 @@ class Input {
 };
 
 const std::vector<int> kClicks = {
-    kIdRgb,           kIdYuv,          kIdChannelR,     kIdChannelG,      kIdChannelB,
-    kIdChannelY,      kIdChannelU,     kIdChannelV,     kIdHorizontal,    kIdVertical,
-    kIdEraseUnchecked, kIdApplyFilter, kIdUndo,         kIdRedo,          kIdReloadPicture,
-    kIdShowPicture,   kIdHidePicture,  kIdDisplayFilter, kIdClearFilter,  kIdDefaultWeights,
+    kIdRgb,         kIdYuv,           kIdChannelR,       kIdChannelG,
+    kIdChannelB,    kIdChannelY,      kIdChannelU,       kIdChannelV,
+    kIdHorizontal,  kIdVertical,      kIdEraseUnchecked, kIdApplyFilter,
+    kIdUndo,        kIdRedo,          kIdReloadPicture,  kIdShowPicture,
+    kIdHidePicture, kIdDisplayFilter, kIdClearFilter,    kIdDefaultWeights,
     kIdToClipboard};
 
 void CheckState(const CVellumDlg& dialog, int step) {
