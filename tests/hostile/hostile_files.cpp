@@ -418,6 +418,13 @@ std::vector<HostileFile> HostilePictureFiles() {
         add(Refused("bmp_rle8_run_past_row.bmp", Bmp(spec), "rle"));
         spec.pixels = {4, 1, 0, 2, 0, 5, 4, 1, 0, 1};  // a delta 5 rows down, past the top
         add(Refused("bmp_rle8_delta_past_last_row.bmp", Bmp(spec)));
+        // Found by fuzzing: a huge RLE picture cut short was filled whole
+        // before its data was found wanting.
+        BmpSpec huge = spec;
+        huge.width = 16000;
+        huge.height = 11000;
+        huge.pixels = {0, 5, 1, 0};  // an absolute run of 5 with 2 bytes left
+        add(Refused("bmp_rle8_16000x11000_cut_short.bmp", Bmp(huge), "rle"));
         spec.bits = 4;
         spec.compression = 2;
         spec.pixels = {9, 0x11, 0, 0, 0, 1};  // nine pixels in a row of four

@@ -150,11 +150,12 @@ TEST(HostilePictureFiles, HugeClaimsNeedNoLargeAllocation) {
         if (file.name.find("100000") != std::string::npos ||
             file.name.find("65500") != std::string::npos ||
             file.name.find("65535") != std::string::npos ||
-            file.name.find("2000000") != std::string::npos) {
+            file.name.find("2000000") != std::string::npos ||
+            file.name.find("16000") != std::string::npos) {
             paths.push_back(dir.Write(file.name, file.bytes));
         }
     }
-    ASSERT_EQ(paths.size(), 4u);
+    ASSERT_EQ(paths.size(), 5u);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
