@@ -360,8 +360,9 @@ bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLay
 // Pixels that deltas and early line ends skip keep colour 0 of the palette.
 class RleDecoder {
   public:
-    RleDecoder(const BmpLayout& layout, Bitmap& bitmap, std::string& why)
-        : m_layout(layout), m_rows(bitmap.GetRowTable()), m_why(why) {}
+    // Without rows the decoder only checks the data.
+    RleDecoder(const BmpLayout& layout, std::uint8_t* const* rows, std::string& why)
+        : m_layout(layout), m_rows(rows), m_why(why) {}
 
     bool Decode(const std::uint8_t* in, std::size_t size) {
         FillWithColourZero();
@@ -429,6 +430,9 @@ class RleDecoder {
 
   private:
     void FillWithColourZero() {
+        if (!m_rows) {
+            return;
+        }
         for (std::int64_t y = 0; y < m_layout.height; ++y) {
             for (std::int64_t x = 0; x < m_layout.width; ++x) {
                 PutColour(m_rows[y] + 4 * x, m_layout.palette);
@@ -452,8 +456,10 @@ class RleDecoder {
         if (index >= m_layout.paletteCount) {
             return Fail(m_why, PaletteError(m_layout, index, m_x, pictureRow));
         }
-        PutColour(m_rows[pictureRow] + 4 * m_x,
-                  m_layout.palette + m_layout.paletteEntrySize * index);
+        if (m_rows) {
+            PutColour(m_rows[pictureRow] + 4 * m_x,
+                      m_layout.palette + m_layout.paletteEntrySize * index);
+        }
         ++m_x;
         return true;
     }
@@ -476,9 +482,15 @@ bool ReadBmp(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
         return false;
     }
     if (layout.compression == kRle8 || layout.compression == kRle4) {
+        // The whole stream is checked before the picture is made and filled,
+        // so a few bytes that claim a huge picture cost neither memory nor time.
+        const std::uint8_t* in = data + layout.pixelOffset;
+        const std::size_t inSize = size - layout.pixelOffset;
+        if (!RleDecoder(layout, nullptr, why).Decode(in, inSize)) {
+            return false;
+        }
         bitmap.Create(static_cast<int>(layout.width), static_cast<int>(layout.height), 32, false);
-        RleDecoder decoder(layout, bitmap, why);
-        return decoder.Decode(data + layout.pixelOffset, size - layout.pixelOffset);
+        return RleDecoder(layout, bitmap.GetRowTable(), why).Decode(in, inSize);
     }
     return DecodeUncompressed(data, size, layout, bitmap, why);
 }
