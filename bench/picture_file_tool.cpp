@@ -64,6 +64,23 @@ std::vector<std::uint8_t> WritePpm(const Bitmap& picture) {
     return bytes;
 }
 
+// The whole file in one read into a block of its size.
+bool ReadFileAtOnce(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool read = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = read ? std::ftell(file) : -1;
+    read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        bytes.resize(static_cast<std::size_t>(size));
+        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return read;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,8 +92,8 @@ int main(int argc, char** argv) {
     const std::string output = argv[2];
     std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!ReadWholeFile(input, std::size_t(1) << 30, bytes, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
+    if (!ReadFileAtOnce(input, bytes)) {
+        std::fprintf(stderr, "%s cannot be read\n", input.c_str());
         return 1;
     }
     try {
