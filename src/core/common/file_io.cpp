@@ -43,6 +43,12 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<st
         return false;
     }
     bytes.clear();
+    // Reserve the size the file has now, so reading a large picture does not
+    // copy it over and over; the loop below still stops at the real end.
+    const std::uintmax_t expected = fs::file_size(path, error);
+    if (!error && expected <= maxBytes) {
+        bytes.reserve(static_cast<std::size_t>(expected));
+    }
     std::uint8_t buffer[1 << 16];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
