@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/effects/median_simd.h"
+#include "core/filter/kernel_paths.h"
+#include "core/filter/line_split.h"
+
 float MedianOf(const float* window, int length, float* scratch) {
     for (int k = 0; k < length; ++k) {
         scratch[k] = window[k];
@@ -89,24 +93,62 @@ void MedianLine(const float* extended, float* out, int length, int window, float
     }
 }
 
-void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
-                LineBuffers& buffers) {
+namespace {
+
+void MedianRowRange(float* plane, int width, int firstRow, int rowCount, int window,
+                    LineBuffers& buffers, bool vector) {
     const int half = window / 2;
     for (int y = firstRow; y < firstRow + rowCount; ++y) {
         float* row = plane + static_cast<std::ptrdiff_t>(y) * width;
         ExtendLine(row, 1, width, half, buffers.Extended());
-        MedianLine(buffers.Extended(), buffers.Output(), width, window, buffers.Scratch());
+        if (!vector || !MedianLineVector(buffers.Extended(), buffers.Output(), width, window)) {
+            MedianLine(buffers.Extended(), buffers.Output(), width, window, buffers.Scratch());
+        }
         StoreLine(buffers.Output(), width, row, 1);
     }
 }
 
+void MedianColumnRange(float* plane, int width, int height, int firstColumn, int columnCount,
+                       int window, LineBuffers& buffers, bool vector) {
+    const int half = window / 2;
+    const int end = firstColumn + columnCount;
+    // A band of neighbouring columns goes down the rows together; each row
+    // of the band is contiguous in the plane.
+    float* band = vector ? buffers.Band() : nullptr;
+    for (int x = firstColumn; x < end;) {
+        const int columns = band != nullptr && end - x > LineBuffers::kBandColumns
+                                ? LineBuffers::kBandColumns
+                                : end - x;
+        if (band != nullptr) {
+            ExtendBand(plane, width, height, x, columns, half, band);
+            if (MedianBandVector(band, columns, height, window, plane + x, width)) {
+                x += columns;
+                continue;
+            }
+        }
+        for (const int stop = x + columns; x < stop; ++x) {
+            float* column = plane + x;
+            ExtendLine(column, width, height, half, buffers.Extended());
+            MedianLine(buffers.Extended(), buffers.Output(), height, window, buffers.Scratch());
+            StoreLine(buffers.Output(), height, column, width);
+        }
+    }
+}
+
+}  // namespace
+
+void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
+                LineBuffers& buffers) {
+    const bool vector = VectorKernelsEnabled();
+    SplitLines(rowCount, 1, buffers, [&](int first, int number, LineBuffers& own) {
+        MedianRowRange(plane, width, firstRow + first, number, window, own, vector);
+    });
+}
+
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    int window, LineBuffers& buffers) {
-    const int half = window / 2;
-    for (int x = firstColumn; x < firstColumn + columnCount; ++x) {
-        float* column = plane + x;
-        ExtendLine(column, width, height, half, buffers.Extended());
-        MedianLine(buffers.Extended(), buffers.Output(), height, window, buffers.Scratch());
-        StoreLine(buffers.Output(), height, column, width);
-    }
+    const bool vector = VectorKernelsEnabled();
+    SplitLines(columnCount, kColumnGrain, buffers, [&](int first, int number, LineBuffers& own) {
+        MedianColumnRange(plane, width, height, firstColumn + first, number, window, own, vector);
+    });
 }

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "core/filter/plane_kernels.h"
 
+#include <functional>
+
+#include "core/common/thread_pool.h"
+#include "core/filter/kernel_paths.h"
+#include "core/filter/plane_kernels_simd.h"
+
 std::uint8_t ClampToByte(float value) {
     // Written as "not >= 0" so that NaN goes to 0 with the negative values.
     if (!(value >= 0.0f)) {
@@ -12,54 +18,112 @@ std::uint8_t ClampToByte(float value) {
     return static_cast<std::uint8_t>(value);
 }
 
-void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
-                float* plane0, float* plane1, float* plane2) {
-    std::size_t i = 0;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* pixel = rows[y];
-        for (int x = 0; x < width; ++x, ++i, pixel += 4) {
-            const float r = pixel[2];
-            const float g = pixel[1];
-            const float b = pixel[0];
-            if (matrix == ColorMatrix::RGB) {
-                plane0[i] = r;
-                plane1[i] = g;
-                plane2[i] = b;
-            } else {
-                plane0[i] = static_cast<float>(LumaOf(r, g, b));
-                plane1[i] = static_cast<float>(BlueDifferenceOf(r, g, b));
-                plane2[i] = static_cast<float>(RedDifferenceOf(r, g, b));
-            }
+namespace {
+
+// Pixels in a part worth a thread of its own: below this the hand-over
+// costs more than it saves.
+constexpr std::size_t kSamplesPerPart = 1 << 16;
+
+// Runs work(first, count) over parts of 0 .. total - 1 (rows or samples),
+// each a multiple of `grain` long but the last, one part per thread.
+void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,
+               const std::function<void(std::size_t first, std::size_t count)>& work) {
+    const std::size_t wanted = total * samplesPerUnit / kSamplesPerPart;
+    const std::size_t units = (total + grain - 1) / grain;
+    std::size_t parts = static_cast<std::size_t>(ThreadCount());
+    parts = parts < wanted ? parts : wanted;
+    parts = parts < units ? parts : units;
+    if (parts <= 1) {
+        work(0, total);
+        return;
+    }
+    ParallelFor(static_cast<int>(parts), [&](int part) {
+        const std::size_t first = units * part / parts * grain;
+        std::size_t end = units * (part + 1) / parts * grain;
+        end = end < total ? end : total;
+        if (first < end) {
+            work(first, end - first);
+        }
+    });
+}
+
+void ReadPixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float* plane0,
+                float* plane1, float* plane2) {
+    int x = 0;
+    if (VectorKernelsEnabled()) {
+        x = static_cast<int>(ReadRowVector(pixel, static_cast<std::size_t>(width),
+                                           matrix == ColorMatrix::YUV, plane0, plane1, plane2));
+    }
+    for (pixel += 4 * static_cast<std::size_t>(x); x < width; ++x, pixel += 4) {
+        const float r = pixel[2];
+        const float g = pixel[1];
+        const float b = pixel[0];
+        if (matrix == ColorMatrix::RGB) {
+            plane0[x] = r;
+            plane1[x] = g;
+            plane2[x] = b;
+        } else {
+            plane0[x] = static_cast<float>(LumaOf(r, g, b));
+            plane1[x] = static_cast<float>(BlueDifferenceOf(r, g, b));
+            plane2[x] = static_cast<float>(RedDifferenceOf(r, g, b));
         }
     }
 }
 
-void RgbToYuv(float* plane0, float* plane1, float* plane2, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const double r = plane0[i];
-        const double g = plane1[i];
-        const double b = plane2[i];
-        const double y = LumaOf(r, g, b);
-        const double u = BlueDifferenceOf(r, g, b);
-        const double v = RedDifferenceOf(r, g, b);
-        plane0[i] = static_cast<float>(y);
-        plane1[i] = static_cast<float>(u);
-        plane2[i] = static_cast<float>(v);
+}  // namespace
+
+void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
+                float* plane0, float* plane1, float* plane2) {
+    if (width <= 0 || height <= 0) {
+        return;
     }
+    const std::size_t w = static_cast<std::size_t>(width);
+    SplitWork(static_cast<std::size_t>(height), w, 1, [&](std::size_t first, std::size_t count) {
+        for (std::size_t y = first; y < first + count; ++y) {
+            const std::size_t at = y * w;
+            ReadPixels(rows[y], width, matrix, plane0 + at, plane1 + at, plane2 + at);
+        }
+    });
+}
+
+void RgbToYuv(float* plane0, float* plane1, float* plane2, std::size_t count) {
+    SplitWork(count, 1, 64, [&](std::size_t first, std::size_t number) {
+        std::size_t i = first;
+        if (VectorKernelsEnabled()) {
+            i += ConvertVector(plane0 + first, plane1 + first, plane2 + first, number, true);
+        }
+        for (; i < first + number; ++i) {
+            const double r = plane0[i];
+            const double g = plane1[i];
+            const double b = plane2[i];
+            const double y = LumaOf(r, g, b);
+            const double u = BlueDifferenceOf(r, g, b);
+            const double v = RedDifferenceOf(r, g, b);
+            plane0[i] = static_cast<float>(y);
+            plane1[i] = static_cast<float>(u);
+            plane2[i] = static_cast<float>(v);
+        }
+    });
 }
 
 void YuvToRgb(float* plane0, float* plane1, float* plane2, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const double y = plane0[i];
-        const double u = plane1[i];
-        const double v = plane2[i];
-        const double r = RedOf(y, u, v);
-        const double g = GreenOf(y, u, v);
-        const double b = BlueOf(y, u, v);
-        plane0[i] = static_cast<float>(r);
-        plane1[i] = static_cast<float>(g);
-        plane2[i] = static_cast<float>(b);
-    }
+    SplitWork(count, 1, 64, [&](std::size_t first, std::size_t number) {
+        std::size_t i = first;
+        if (VectorKernelsEnabled()) {
+            i += ConvertVector(plane0 + first, plane1 + first, plane2 + first, number, false);
+        }
+        for (; i < first + number; ++i) {
+            const double y = plane0[i];
+            const double u = plane1[i];
+            const double v = plane2[i];
+            const double r = RedOf(y, u, v);
+            const double g = GreenOf(y, u, v);
+            const double b = BlueOf(y, u, v);
+            plane0[i] = static_cast<float>(r);
+            plane1[i] = static_cast<float>(g);
+            plane2[i] = static_cast<float>(b);
+        }
+    });
 }
 
 namespace {
@@ -69,31 +133,49 @@ std::uint8_t Blend(std::uint8_t old, double filtered, double originalWeight,
     return ClampToByte(static_cast<float>(old * originalWeight + filtered * filteredWeight));
 }
 
+void ComposePixels(std::uint8_t* pixel, int width, const float* plane0, const float* plane1,
+                   const float* plane2, ColorMatrix matrix, float originalWeight,
+                   float filteredWeight) {
+    const double wO = originalWeight;
+    const double wF = filteredWeight;
+    int x = 0;
+    if (VectorKernelsEnabled()) {
+        x = static_cast<int>(ComposeRowVector(pixel, static_cast<std::size_t>(width), plane0,
+                                              plane1, plane2, matrix == ColorMatrix::YUV,
+                                              originalWeight, filteredWeight));
+    }
+    for (pixel += 4 * static_cast<std::size_t>(x); x < width; ++x, pixel += 4) {
+        double r = plane0[x];
+        double g = plane1[x];
+        double b = plane2[x];
+        if (matrix == ColorMatrix::YUV) {
+            const double luma = plane0[x];
+            const double u = plane1[x];
+            const double v = plane2[x];
+            r = RedOf(luma, u, v);
+            g = GreenOf(luma, u, v);
+            b = BlueOf(luma, u, v);
+        }
+        pixel[2] = Blend(pixel[2], r, wO, wF);
+        pixel[1] = Blend(pixel[1], g, wO, wF);
+        pixel[0] = Blend(pixel[0], b, wO, wF);
+    }
+}
+
 }  // namespace
 
 void ComposeRows(std::uint8_t* const* rows, int width, int height, const float* plane0,
                  const float* plane1, const float* plane2, ColorMatrix matrix, float originalWeight,
                  float filteredWeight) {
-    const double wO = originalWeight;
-    const double wF = filteredWeight;
-    std::size_t i = 0;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* pixel = rows[y];
-        for (int x = 0; x < width; ++x, ++i, pixel += 4) {
-            double r = plane0[i];
-            double g = plane1[i];
-            double b = plane2[i];
-            if (matrix == ColorMatrix::YUV) {
-                const double luma = plane0[i];
-                const double u = plane1[i];
-                const double v = plane2[i];
-                r = RedOf(luma, u, v);
-                g = GreenOf(luma, u, v);
-                b = BlueOf(luma, u, v);
-            }
-            pixel[2] = Blend(pixel[2], r, wO, wF);
-            pixel[1] = Blend(pixel[1], g, wO, wF);
-            pixel[0] = Blend(pixel[0], b, wO, wF);
-        }
+    if (width <= 0 || height <= 0) {
+        return;
     }
+    const std::size_t w = static_cast<std::size_t>(width);
+    SplitWork(static_cast<std::size_t>(height), w, 1, [&](std::size_t first, std::size_t count) {
+        for (std::size_t y = first; y < first + count; ++y) {
+            const std::size_t at = y * w;
+            ComposePixels(rows[y], width, plane0 + at, plane1 + at, plane2 + at, matrix,
+                          originalWeight, filteredWeight);
+        }
+    });
 }

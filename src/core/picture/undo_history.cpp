@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/undo_history.h"
 
+#include "core/picture/snapshot_rows_simd.h"
+
 #include <new>
 #include <string>
 #include <utility>
@@ -13,14 +15,22 @@ constexpr char kNothingToRedo[] = "Nothing to Redo";
 constexpr char kNoMemory[] = "Not enough memory for the undo history";
 constexpr char kNotThirtyTwoBits[] = "Only pictures of 32 bits a pixel can be kept for undo";
 
+// Snapshots at least this large are copied with stores that bypass the
+// caches: they would not stay there anyway.
+constexpr std::size_t kStreamingBytes = std::size_t{16} << 20;
+
 std::string SizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
 }  // namespace
 
-void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba) {
-    for (int x = 0; x < width; ++x, bgra += 4, rgba += 4) {
+void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba, bool streaming) {
+    const std::size_t done =
+        width > 0 ? SwapRedBlueVector(bgra, static_cast<std::size_t>(width), rgba, streaming) : 0;
+    bgra += 4 * done;
+    rgba += 4 * done;
+    for (int x = static_cast<int>(done); x < width; ++x, bgra += 4, rgba += 4) {
         rgba[0] = bgra[2];
         rgba[1] = bgra[1];
         rgba[2] = bgra[0];
@@ -28,8 +38,12 @@ void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba) {
     }
 }
 
-void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra) {
-    for (int x = 0; x < width; ++x, bgra += 4, rgba += 4) {
+void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra, bool streaming) {
+    const std::size_t done =
+        width > 0 ? SwapRedBlueVector(rgba, static_cast<std::size_t>(width), bgra, streaming) : 0;
+    bgra += 4 * done;
+    rgba += 4 * done;
+    for (int x = static_cast<int>(done); x < width; ++x, bgra += 4, rgba += 4) {
         bgra[0] = rgba[2];
         bgra[1] = rgba[1];
         bgra[2] = rgba[0];
@@ -80,16 +94,25 @@ void UndoHistory::Push(const Bitmap& picture) {
     const int width = picture.GetWidth();
     const int height = picture.GetHeight();
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
-    Snapshot snapshot{
-        width, height,
-        std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[rowBytes * height])};
+    Snapshot snapshot{width, height, nullptr};
+    // A snapshot that this push drops anyway (the newest undone one, or the
+    // oldest of a full history) lends its block when it has the same size:
+    // a fresh block of a large picture costs more to map than to fill.
+    const int dropped = m_current < m_last ? m_last : (m_last == m_capacity - 1 ? 0 : -1);
+    if (dropped >= 0 && m_snapshots[dropped].pixels && m_snapshots[dropped].width == width &&
+        m_snapshots[dropped].height == height) {
+        snapshot.pixels = std::move(m_snapshots[dropped].pixels);
+    } else {
+        snapshot.pixels.reset(new (std::nothrow) std::uint8_t[rowBytes * height]);
+    }
     if (!snapshot.pixels) {
         m_messages.ShowMessage(kNoMemory);
         return;
     }
     const std::uint8_t* const* rows = picture.GetRowTable();
+    const bool streaming = rowBytes * static_cast<std::size_t>(height) >= kStreamingBytes;
     for (int y = 0; y < height; ++y) {
-        PackSnapshotRow(rows[y], width, snapshot.pixels.get() + rowBytes * y);
+        PackSnapshotRow(rows[y], width, snapshot.pixels.get() + rowBytes * y, streaming);
     }
 
     if (m_current < m_last) {  // states were undone: they are dropped
@@ -124,8 +147,9 @@ bool UndoHistory::Restore(int slot, Bitmap& picture) {
     }
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(snapshot.width);
     std::uint8_t* const* rows = picture.GetRowTable();
+    const bool streaming = rowBytes * static_cast<std::size_t>(snapshot.height) >= kStreamingBytes;
     for (int y = 0; y < snapshot.height; ++y) {
-        UnpackSnapshotRow(snapshot.pixels.get() + rowBytes * y, snapshot.width, rows[y]);
+        UnpackSnapshotRow(snapshot.pixels.get() + rowBytes * y, snapshot.width, rows[y], streaming);
     }
     return true;
 }

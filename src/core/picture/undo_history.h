@@ -51,6 +51,9 @@ class UndoHistory {
 };
 
 // The snapshot layout, one row at a time: `width` pixels of blue, green, red,
-// alpha become red, green, blue, alpha, and back.
-void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba);
-void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra);
+// alpha become red, green, blue, alpha, and back. `streaming` stores past
+// the caches, for pictures too large to stay in them.
+void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba,
+                     bool streaming = false);
+void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra,
+                       bool streaming = false);

@@ -99,15 +99,30 @@ bool EncodeJpeg(JpegEncodeSession* session, const Bitmap* bitmap) {
 
     info->image_width = static_cast<JDIMENSION>(bitmap->GetWidth());
     info->image_height = static_cast<JDIMENSION>(bitmap->GetHeight());
+#ifdef JCS_EXTENSIONS
+    // The library takes the rows as they are (blue, green, red and a fourth
+    // byte it skips) and converts them exactly as it converts red, green,
+    // blue: the same file, without a copy of every row.
+    info->input_components = 4;
+    info->in_color_space = JCS_EXT_BGRX;
+#else
     info->input_components = 3;
     info->in_color_space = JCS_RGB;
+#endif
     jpeg_set_defaults(info);
     info->dct_method = JDCT_FLOAT;
     jpeg_start_compress(info, TRUE);
 
+    const std::uint8_t* const* rows = bitmap->GetRowTable();
+#ifdef JCS_EXTENSIONS
+    while (info->next_scanline < info->image_height) {
+        // The library reads the rows and never writes them.
+        JSAMPROW row = const_cast<JSAMPROW>(rows[info->next_scanline]);
+        jpeg_write_scanlines(info, &row, 1);
+    }
+#else
     JSAMPARRAY rgbRow = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info),
                                                    JPOOL_IMAGE, info->image_width * 3, 1);
-    const std::uint8_t* const* rows = bitmap->GetRowTable();
     while (info->next_scanline < info->image_height) {
         const std::uint8_t* pixel = rows[info->next_scanline];
         JSAMPLE* out = rgbRow[0];
@@ -118,6 +133,7 @@ bool EncodeJpeg(JpegEncodeSession* session, const Bitmap* bitmap) {
         }
         jpeg_write_scanlines(info, rgbRow, 1);
     }
+#endif
     jpeg_finish_compress(info);
     return true;
 }

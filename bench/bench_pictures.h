@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/picture/bitmap.h"
+
+// The benchmarks' picture: 4000 x 3000, like a 12-megapixel photo.
+constexpr int kBenchWidth = 4000;
+constexpr int kBenchHeight = 3000;
+
+// Three planes of width x height samples with the values of picture bytes.
+struct Planes {
+    int width = 0;
+    int height = 0;
+    std::vector<float> plane[3];
+};
+
+Planes MakePlanes(int width, int height, std::uint32_t seed);
+// A 32-bit picture of smooth colours with some noise, alpha 255.
+Bitmap MakeBenchPicture(int width, int height, std::uint32_t seed);
+// Taps of a smooth low-pass filter that sum to 1.
+std::vector<double> MakeTaps(int count);

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "core/common/thread_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxThreads = 64;
+
+int DefaultThreadCount() {
+    if (const char* text = std::getenv("VELLUM_THREADS")) {
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && value >= 1 && value <= kMaxThreads) {
+            return static_cast<int>(value);
+        }
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    if (hardware == 0) {
+        return 1;
+    }
+    return hardware > kMaxThreads ? kMaxThreads : static_cast<int>(hardware);
+}
+
+std::atomic<int> g_override{0};
+
+// Workers sleep until a job is posted, take parts from a shared counter and
+// count the finished parts; the caller takes parts as well and then waits.
+class Pool {
+  public:
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& worker : m_workers) {
+            worker.join();
+        }
+    }
+
+    void Run(int parts, int threads, const std::function<void(int)>& work) {
+        std::lock_guard<std::mutex> serial(m_runMutex);
+        StartWorkers(threads - 1);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_work = &work;
+            m_parts = parts;
+            m_next.store(0);
+            m_finished = 0;
+            m_helpers = threads - 1;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        const int finished = TakeParts();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished += finished;
+        m_done.wait(lock, [&] { return m_finished == m_parts && m_busy == 0; });
+        // Workers that wake late must not join a job that is over.
+        m_helpers = 0;
+        m_work = nullptr;
+    }
+
+  private:
+    void StartWorkers(int count) {
+        while (static_cast<int>(m_workers.size()) < count) {
+            m_workers.emplace_back([this] { WorkerLoop(); });
+        }
+    }
+
+    int TakeParts() {
+        int finished = 0;
+        for (int part = m_next.fetch_add(1); part < m_parts; part = m_next.fetch_add(1)) {
+            (*m_work)(part);
+            ++finished;
+        }
+        return finished;
+    }
+
+    void WorkerLoop() {
+        unsigned long long seen = 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock,
+                        [&] { return m_stopping || (m_generation != seen && m_helpers > 0); });
+            if (m_stopping) {
+                return;
+            }
+            seen = m_generation;
+            --m_helpers;
+            ++m_busy;
+            lock.unlock();
+            const int finished = TakeParts();
+            lock.lock();
+            --m_busy;
+            m_finished += finished;
+            if (m_finished == m_parts && m_busy == 0) {
+                m_done.notify_all();
+            }
+        }
+    }
+
+    std::mutex m_runMutex;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_workers;
+    const std::function<void(int)>* m_work = nullptr;
+    std::atomic<int> m_next{0};
+    int m_parts = 0;
+    int m_finished = 0;
+    int m_helpers = 0;
+    int m_busy = 0;
+    unsigned long long m_generation = 0;
+    bool m_stopping = false;
+};
+
+Pool& ThePool() {
+    static Pool pool;
+    return pool;
+}
+
+}  // namespace
+
+int ThreadCount() {
+    const int forced = g_override.load();
+    if (forced > 0) {
+        return forced;
+    }
+    static const int fallback = DefaultThreadCount();
+    return fallback;
+}
+
+void SetThreadCount(int count) {
+    g_override.store(count > 0 && count <= kMaxThreads ? count : 0);
+}
+
+void ParallelFor(int parts, const std::function<void(int part)>& work) {
+    if (parts <= 0) {
+        return;
+    }
+    const int threads = ThreadCount() < parts ? ThreadCount() : parts;
+    if (threads <= 1) {
+        for (int part = 0; part < parts; ++part) {
+            work(part);
+        }
+        return;
+    }
+    ThePool().Run(parts, threads, work);
+}

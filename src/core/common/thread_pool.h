@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+
+// A small pool of worker threads for the line passes. The calling thread
+// takes part in the work and returns only when every part is done, so a pass
+// still runs to its end before the next one can start.
+//
+// The number of threads comes from VELLUM_THREADS when it is set to a number
+// from 1 to 64, else from the hardware; SetThreadCount overrides both.
+
+// Threads a parallel call may use (1 means the calling thread alone).
+int ThreadCount();
+
+// 0 returns to the default. Not to be called while a parallel call runs.
+void SetThreadCount(int count);
+
+// Runs work(part) for part = 0 .. parts - 1, each once, spread over the
+// threads; parts run in no particular order.
+void ParallelFor(int parts, const std::function<void(int part)>& work);

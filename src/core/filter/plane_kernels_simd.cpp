@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+// Vector forms of the per-pixel kernels, compiled once per instruction set
+// and chosen at run time. Each lane is one pixel and follows the scalar
+// form's operations in the same order, in double where it computes in
+// double, rounded to float where it rounds.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "core/filter/plane_kernels_simd.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/filter/plane_kernels_simd.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vellum_planes {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
+#define VELLUM_PLANES_VECTOR 1
+
+using DoubleTag = hn::ScalableTag<double>;
+using FloatTag = hn::Rebind<float, DoubleTag>;
+using PixelTag = hn::Rebind<std::uint32_t, DoubleTag>;
+using IntTag = hn::Rebind<std::int32_t, DoubleTag>;
+using DoubleVec = hn::Vec<DoubleTag>;
+
+// One colour byte of each pixel (shift 16 red, 8 green, 0 blue) in double.
+HWY_INLINE DoubleVec Channel(hn::Vec<PixelTag> pixels, int shift) {
+    const IntTag di;
+    const auto byte = hn::And(hn::ShiftRightSame(pixels, shift), hn::Set(PixelTag(), 0xffu));
+    return hn::PromoteTo(DoubleTag(), hn::BitCast(di, byte));
+}
+
+// The pixel words are read as little-endian: blue in the low byte.
+HWY_INLINE bool LittleEndian() {
+    const std::uint32_t one = 1;
+    std::uint8_t first;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+HWY_INLINE DoubleVec Widen(const float* samples) {
+    return hn::PromoteTo(DoubleTag(), hn::LoadU(FloatTag(), samples));
+}
+
+HWY_INLINE void Narrow(DoubleVec value, float* samples) {
+    hn::StoreU(hn::DemoteTo(FloatTag(), value), FloatTag(), samples);
+}
+
+struct Yuv {
+    DoubleVec y, u, v;
+};
+struct Rgb {
+    DoubleVec r, g, b;
+};
+
+HWY_INLINE Yuv ToYuv(DoubleVec r, DoubleVec g, DoubleVec b) {
+    const DoubleTag d;
+    const Yuv out = {hn::Add(hn::Add(hn::Mul(hn::Set(d, 0.587), g), hn::Mul(hn::Set(d, 0.299), r)),
+                             hn::Mul(hn::Set(d, 0.114), b)),
+                     hn::Sub(hn::Mul(hn::Set(d, 0.437), b),
+                             hn::Add(hn::Mul(hn::Set(d, 0.289), g), hn::Mul(hn::Set(d, 0.147), r))),
+                     hn::Sub(hn::Sub(hn::Mul(hn::Set(d, 0.615), r), hn::Mul(hn::Set(d, 0.515), g)),
+                             hn::Mul(hn::Set(d, 0.1), b))};
+    return out;
+}
+
+HWY_INLINE Rgb ToRgb(DoubleVec y, DoubleVec u, DoubleVec v) {
+    const DoubleTag d;
+    const Rgb out = {
+        hn::Add(hn::Mul(hn::Set(d, 1.14), v), y),
+        hn::Sub(hn::Sub(y, hn::Mul(hn::Set(d, 0.394), u)), hn::Mul(hn::Set(d, 0.581), v)),
+        hn::Add(hn::Mul(hn::Set(d, 0.998), y), hn::Mul(hn::Set(d, 2.028), u))};
+    return out;
+}
+
+// ClampToByte(float(old x wO + f x wF)) for each lane, as a 32-bit integer.
+HWY_INLINE hn::Vec<PixelTag> Blend(DoubleVec old, DoubleVec filtered, DoubleVec wO, DoubleVec wF) {
+    const FloatTag df;
+    const IntTag di;
+    const auto value = hn::DemoteTo(df, hn::Add(hn::Mul(old, wO), hn::Mul(filtered, wF)));
+    // "Not >= 0" takes NaN with the negative values.
+    const auto inRange = hn::Ge(value, hn::Zero(df));
+    const auto over = hn::Gt(value, hn::Set(df, 255.0f));
+    const auto truncated = hn::ConvertTo(di, hn::Min(value, hn::Set(df, 255.0f)));
+    const auto clamped = hn::IfThenElse(hn::RebindMask(di, over), hn::Set(di, 255),
+                                        hn::IfThenElseZero(hn::RebindMask(di, inRange), truncated));
+    return hn::BitCast(PixelTag(), clamped);
+}
+#endif
+
+// Pixels done by the vector form; the caller does the rest (fewer than a
+// vector) with the scalar form. 0 when there is no vector form.
+std::size_t ReadRowImpl(const std::uint8_t* pixels, std::size_t count, bool yuv, float* plane0,
+                        float* plane1, float* plane2) {
+#ifdef VELLUM_PLANES_VECTOR
+    const PixelTag du;
+    const std::size_t lanes = hn::Lanes(du);
+    if (!LittleEndian()) {
+        return 0;
+    }
+    const std::uint32_t* words = reinterpret_cast<const std::uint32_t*>(pixels);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto p = hn::LoadU(du, words + i);
+        const DoubleVec r = Channel(p, 16);
+        const DoubleVec g = Channel(p, 8);
+        const DoubleVec b = Channel(p, 0);
+        if (yuv) {
+            const Yuv out = ToYuv(r, g, b);
+            Narrow(out.y, plane0 + i);
+            Narrow(out.u, plane1 + i);
+            Narrow(out.v, plane2 + i);
+        } else {
+            Narrow(r, plane0 + i);
+            Narrow(g, plane1 + i);
+            Narrow(b, plane2 + i);
+        }
+    }
+    return i;
+#else
+    (void)pixels, (void)count, (void)yuv, (void)plane0, (void)plane1, (void)plane2;
+    return 0;
+#endif
+}
+
+std::size_t ConvertImpl(float* plane0, float* plane1, float* plane2, std::size_t count,
+                        bool toYuv) {
+#ifdef VELLUM_PLANES_VECTOR
+    const std::size_t lanes = hn::Lanes(DoubleTag());
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const DoubleVec a = Widen(plane0 + i);
+        const DoubleVec b = Widen(plane1 + i);
+        const DoubleVec c = Widen(plane2 + i);
+        if (toYuv) {
+            const Yuv out = ToYuv(a, b, c);
+            Narrow(out.y, plane0 + i);
+            Narrow(out.u, plane1 + i);
+            Narrow(out.v, plane2 + i);
+        } else {
+            const Rgb out = ToRgb(a, b, c);
+            Narrow(out.r, plane0 + i);
+            Narrow(out.g, plane1 + i);
+            Narrow(out.b, plane2 + i);
+        }
+    }
+    return i;
+#else
+    (void)plane0, (void)plane1, (void)plane2, (void)count, (void)toYuv;
+    return 0;
+#endif
+}
+
+std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float* plane0,
+                           const float* plane1, const float* plane2, bool yuv, float originalWeight,
+                           float filteredWeight) {
+#ifdef VELLUM_PLANES_VECTOR
+    const DoubleTag d;
+    const PixelTag du;
+    const std::size_t lanes = hn::Lanes(du);
+    if (!LittleEndian()) {
+        return 0;
+    }
+    const DoubleVec wO = hn::Set(d, static_cast<double>(originalWeight));
+    const DoubleVec wF = hn::Set(d, static_cast<double>(filteredWeight));
+    std::uint32_t* words = reinterpret_cast<std::uint32_t*>(pixels);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto p = hn::LoadU(du, words + i);
+        Rgb f = {Widen(plane0 + i), Widen(plane1 + i), Widen(plane2 + i)};
+        if (yuv) {
+            f = ToRgb(f.r, f.g, f.b);
+        }
+        const auto red = Blend(Channel(p, 16), f.r, wO, wF);
+        const auto green = Blend(Channel(p, 8), f.g, wO, wF);
+        const auto blue = Blend(Channel(p, 0), f.b, wO, wF);
+        const auto alpha = hn::And(p, hn::Set(du, 0xff000000u));
+        const auto out =
+            hn::Or(hn::Or(alpha, hn::ShiftLeft<16>(red)), hn::Or(hn::ShiftLeft<8>(green), blue));
+        hn::StoreU(out, du, words + i);
+    }
+    return i;
+#else
+    (void)pixels, (void)count, (void)plane0, (void)plane1, (void)plane2, (void)yuv,
+        (void)originalWeight, (void)filteredWeight;
+    return 0;
+#endif
+}
+
+#undef VELLUM_PLANES_VECTOR
+}  // namespace HWY_NAMESPACE
+}  // namespace vellum_planes
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vellum_planes {
+HWY_EXPORT(ReadRowImpl);
+HWY_EXPORT(ConvertImpl);
+HWY_EXPORT(ComposeRowImpl);
+}  // namespace vellum_planes
+
+std::size_t ReadRowVector(const std::uint8_t* pixels, std::size_t count, bool yuv, float* plane0,
+                          float* plane1, float* plane2) {
+    return HWY_DYNAMIC_DISPATCH(vellum_planes::ReadRowImpl)(pixels, count, yuv, plane0, plane1,
+                                                            plane2);
+}
+
+std::size_t ConvertVector(float* plane0, float* plane1, float* plane2, std::size_t count,
+                          bool toYuv) {
+    return HWY_DYNAMIC_DISPATCH(vellum_planes::ConvertImpl)(plane0, plane1, plane2, count, toYuv);
+}
+
+std::size_t ComposeRowVector(std::uint8_t* pixels, std::size_t count, const float* plane0,
+                             const float* plane1, const float* plane2, bool yuv,
+                             float originalWeight, float filteredWeight) {
+    return HWY_DYNAMIC_DISPATCH(vellum_planes::ComposeRowImpl)(
+        pixels, count, plane0, plane1, plane2, yuv, originalWeight, filteredWeight);
+}
+#endif

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#include "qt/widgets/app_icon.h"
+
+#include <QtCore/qresource.h>
+
+static void RegisterResources() {
+    Q_INIT_RESOURCE(vellum);
+}
+
+void InitVellumResources() {
+    static const bool registered = [] {
+        RegisterResources();
+        return true;
+    }();
+    (void)registered;
+}
+
+QIcon AppIcon() {
+    InitVellumResources();
+    QIcon icon;
+    icon.addFile(":/vellum/icons/vellum-16.png", QSize(16, 16));
+    icon.addFile(":/vellum/icons/vellum-32.png", QSize(32, 32));
+    icon.addFile(":/vellum/icons/vellum-64.png", QSize(64, 64));
+    return icon;
+}

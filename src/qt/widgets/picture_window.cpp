@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: MIT
+#include "qt/widgets/picture_window.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QWheelEvent>
+#include <algorithm>
+#include <vector>
+
+#include "core/picture/bitmap.h"
+#include "qt/widgets/frame_placement.h"
+
+namespace {
+
+// Paints a Bitmap at 1:1 straight from its rows: only the rows and columns
+// inside the area being painted are touched, and 32-bit rows are wrapped in
+// place rather than copied.
+class PainterPictureSurface : public PictureSurface {
+  public:
+    PainterPictureSurface(QPainter& painter, const QRect& exposed)
+        : m_painter(painter), m_exposed(exposed) {}
+
+    void DrawBitmap(const Bitmap& bitmap, int x, int y) override {
+        const QRect whole(x, y, bitmap.GetWidth(), bitmap.GetHeight());
+        m_drawn = m_drawn.united(whole);
+        const QRect visible = whole.intersected(m_exposed);
+        if (visible.isEmpty())
+            return;
+        const std::uint8_t* const* rows = bitmap.GetRowTable();
+        const int firstColumn = visible.left() - x;
+        const int columns = visible.width();
+        for (int py = visible.top(); py <= visible.bottom(); ++py) {
+            const std::uint8_t* row = rows[py - y];
+            const QImage line = RowImage(bitmap, row, firstColumn, columns);
+            m_painter.drawImage(QPoint(visible.left(), py), line);
+        }
+    }
+
+    const QRect& Drawn() const { return m_drawn; }
+
+  private:
+    // One row from `first` on, `count` pixels wide.
+    QImage RowImage(const Bitmap& bitmap, const std::uint8_t* row, int first, int count) {
+        switch (bitmap.GetBitsPerPixel()) {
+            case 32:
+                return QImage(row + static_cast<std::size_t>(first) * 4, count, 1, count * 4,
+                              QImage::Format_RGB32);
+            case 24:
+                return QImage(row + static_cast<std::size_t>(first) * 3, count, 1, count * 3,
+                              QImage::Format_BGR888);
+            default:
+                return PaletteRow(bitmap, row, first, count);
+        }
+    }
+
+    // Rows of 1, 4 or 8 bits a pixel go through the palette into a scratch row.
+    QImage PaletteRow(const Bitmap& bitmap, const std::uint8_t* row, int first, int count) {
+        const int bits = bitmap.GetBitsPerPixel();
+        const std::uint8_t* palette = bitmap.GetPalette();
+        m_scratch.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const int column = first + i;
+            int index = 0;
+            if (bits == 8) {
+                index = row[column];
+            } else if (bits == 4) {
+                const std::uint8_t pair = row[column / 2];
+                index = (column % 2 == 0) ? pair >> 4 : pair & 0x0F;
+            } else if (bits == 1) {
+                index = (row[column / 8] >> (7 - column % 8)) & 1;
+            }
+            if (palette && bits <= 8) {
+                const std::uint8_t* entry = palette + static_cast<std::size_t>(index) * 4;
+                m_scratch[static_cast<std::size_t>(i)] = qRgb(entry[2], entry[1], entry[0]);
+            } else {
+                m_scratch[static_cast<std::size_t>(i)] = qRgb(0, 0, 0);
+            }
+        }
+        return QImage(reinterpret_cast<const uchar*>(m_scratch.data()), count, 1, count * 4,
+                      QImage::Format_RGB32);
+    }
+
+    QPainter& m_painter;
+    QRect m_exposed;
+    QRect m_drawn;
+    std::vector<QRgb> m_scratch;
+};
+
+int CodeFor(int action) {
+    switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            return kScrollLineUp;
+        case QAbstractSlider::SliderSingleStepAdd:
+            return kScrollLineDown;
+        case QAbstractSlider::SliderPageStepSub:
+            return kScrollPageUp;
+        case QAbstractSlider::SliderPageStepAdd:
+            return kScrollPageDown;
+        case QAbstractSlider::SliderToMinimum:
+            return kScrollTop;
+        case QAbstractSlider::SliderToMaximum:
+            return kScrollBottom;
+        case QAbstractSlider::SliderMove:
+            return kScrollThumbTrack;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+// The client area: the picture where it reaches, the window background elsewhere.
+class PictureViewport : public QWidget {
+  public:
+    explicit PictureViewport(PictureWindow& window) : QWidget(&window), m_window(window) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setObjectName("picture-client");
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        QRect drawn;
+        if (m_window.m_events && m_window.m_shown) {
+            PainterPictureSurface surface(painter, event->rect());
+            m_window.m_events->OnPaint(surface);
+            drawn = surface.Drawn();
+        }
+        const QRegion background = event->region().subtracted(QRegion(drawn));
+        for (const QRect& rect : background)
+            painter.fillRect(rect, palette().window());
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_window.ClientResized();
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        QPoint steps = event->angleDelta() / 120;
+        if (event->modifiers() & Qt::ShiftModifier)
+            steps = QPoint(steps.y(), steps.x());
+        m_window.Wheel(-steps.x(), -steps.y());
+        event->accept();
+    }
+
+  private:
+    PictureWindow& m_window;
+};
+
+PictureWindow::PictureWindow(const QString& title, const WindowRect& outer,
+                             std::unique_ptr<PictureWindowEvents> events)
+    : QWidget(nullptr, Qt::Window), m_events(std::move(events)), m_outer(outer) {
+    setObjectName("picture-window");
+    setWindowTitle(title);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewport = new PictureViewport(*this);
+    m_hbar = new QScrollBar(Qt::Horizontal, this);
+    m_vbar = new QScrollBar(Qt::Vertical, this);
+    layout->addWidget(m_viewport, 0, 0);
+    layout->addWidget(m_vbar, 0, 1);
+    layout->addWidget(m_hbar, 1, 0);
+    ConnectBar(m_hbar, ScrollBar::Horizontal);
+    ConnectBar(m_vbar, ScrollBar::Vertical);
+    PlaceOuterRect(*this, outer);
+}
+
+PictureWindow::~PictureWindow() {
+    EndOfLife();
+}
+
+QScrollBar* PictureWindow::Bar(ScrollBar bar) const {
+    return bar == ScrollBar::Horizontal ? m_hbar : m_vbar;
+}
+
+QWidget* PictureWindow::ClientArea() const {
+    return m_viewport;
+}
+
+void PictureWindow::ConnectBar(QScrollBar* bar, ScrollBar which) {
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, 0);
+    bar->setEnabled(false);
+    bar->installEventFilter(this);
+    connect(bar, &QScrollBar::actionTriggered, this, [this, bar, which](int action) {
+        const int code = CodeFor(action);
+        if (code < 0)
+            return;
+        const int before = bar->value();
+        m_pressOnBar[which == ScrollBar::Vertical] = true;
+        m_positionSet = false;
+        SendScroll(which, code, bar->sliderPosition());
+        // The events move the bar themselves; where they leave it alone, undo
+        // the step the scroll bar was about to take.
+        if (!m_positionSet)
+            bar->setSliderPosition(before);
+    });
+    connect(bar, &QScrollBar::sliderReleased, this, [this, bar, which] {
+        m_pressOnBar[which == ScrollBar::Vertical] = false;
+        SendScroll(which, kScrollThumbPosition, bar->sliderPosition());
+        SendScroll(which, kScrollEnd, 0);
+    });
+}
+
+bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == m_hbar || watched == m_vbar)) {
+        auto* bar = static_cast<QScrollBar*>(watched);
+        const ScrollBar which = bar == m_hbar ? ScrollBar::Horizontal : ScrollBar::Vertical;
+        bool& pressed = m_pressOnBar[which == ScrollBar::Vertical];
+        // A released thumb reports its end through sliderReleased.
+        if (pressed && !bar->isSliderDown()) {
+            pressed = false;
+            SendScroll(which, kScrollEnd, 0);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PictureWindow::SendScroll(ScrollBar which, int code, int position) {
+    if (!m_events)
+        return;
+    if (which == ScrollBar::Horizontal) {
+        m_events->OnHScroll(code, position);
+    } else {
+        m_events->OnVScroll(code, position);
+    }
+}
+
+void PictureWindow::Wheel(int dx, int dy) {
+    // The wheel drags the thumb by whole steps of 48 pixels and lets go.
+    constexpr int kPixelsPerStep = 48;
+    if (dy != 0 && m_vbar->isEnabled()) {
+        SendScroll(ScrollBar::Vertical, kScrollThumbTrack, m_vbar->value() + dy * kPixelsPerStep);
+        SendScroll(ScrollBar::Vertical, kScrollEnd, 0);
+    }
+    if (dx != 0 && m_hbar->isEnabled()) {
+        SendScroll(ScrollBar::Horizontal, kScrollThumbTrack, m_hbar->value() + dx * kPixelsPerStep);
+        SendScroll(ScrollBar::Horizontal, kScrollEnd, 0);
+    }
+}
+
+void PictureWindow::ClientResized() {
+    if (!m_shown || !m_events)
+        return;
+    const QSize size = m_viewport->size();
+    if (size == m_reportedSize)
+        return;
+    m_reportedSize = size;
+    m_hbar->setPageStep(std::max(1, size.width()));
+    m_vbar->setPageStep(std::max(1, size.height()));
+    m_events->OnSize(size.width(), size.height());
+}
+
+void PictureWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) {
+    (void)redraw;
+    QScrollBar* scrollBar = Bar(bar);
+    const int top = std::max(minimum, maximum);
+    scrollBar->setRange(minimum, top);
+    scrollBar->setEnabled(top > minimum);
+}
+
+void PictureWindow::SetScrollPos(ScrollBar bar, int position, bool redraw) {
+    (void)redraw;
+    QScrollBar* scrollBar = Bar(bar);
+    m_positionSet = true;
+    scrollBar->setValue(position);
+    scrollBar->setSliderPosition(scrollBar->value());
+}
+
+void PictureWindow::Invalidate(bool erase) {
+    (void)erase;  // every paint covers the whole area it is given
+    m_viewport->update();
+}
+
+void PictureWindow::Update() {
+    m_viewport->repaint();
+}
+
+void PictureWindow::RedrawNow() {
+    m_viewport->repaint();
+}
+
+void PictureWindow::Show() {
+    m_shown = true;
+    show();
+    raise();
+    ClientResized();
+}
+
+void PictureWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_frameCorrected) {
+        m_frameCorrected = true;
+        CorrectForFrame(*this, m_outer);
+    }
+}
+
+WindowRect PictureWindow::GetWindowRect() const {
+    return OuterRectOf(*this);
+}
+
+void PictureWindow::EndOfLife() {
+    if (!m_events)
+        return;
+    std::unique_ptr<PictureWindowEvents> events = std::move(m_events);
+    emit Destroyed(this);
+    events->OnDestroy();
+}
+
+void PictureWindow::Destroy() {
+    EndOfLife();
+    delete this;
+}
+
+void PictureWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    hide();
+    EndOfLife();
+    deleteLater();
+}
