@@ -3,7 +3,7 @@
 // the whole process can be timed beside djpeg and cjpeg doing the same:
 //   vellum_picture_file_tool in.jpg out.ppm    decode
 //   vellum_picture_file_tool in.ppm out.jpg    encode
-// The PPM side is plain I/O kept as simple as the other programs' own.
+// The PPM side is plain stdio a row at a time, as the other programs do it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,46 +22,54 @@ bool EndsWith(const std::string& text, const char* tail) {
     return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
-// "P6 width height 255" and rows of red, green, blue.
-bool ReadPpm(const std::vector<std::uint8_t>& bytes, Bitmap& picture) {
-    int width = 0, height = 0, maximum = 0, used = 0;
-    const std::string head(bytes.begin(), bytes.begin() + (bytes.size() < 64 ? bytes.size() : 64));
-    if (std::sscanf(head.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &used) != 3 ||
-        maximum != 255 || width <= 0 || height <= 0) {
+// "P6 width height 255" and rows of red, green, blue, read a row at a time.
+bool ReadPpm(const std::string& path, Bitmap& picture) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         return false;
     }
-    const std::size_t start = static_cast<std::size_t>(used) + 1;
-    if (bytes.size() < start + std::size_t(width) * height * 3) {
+    int width = 0, height = 0, maximum = 0;
+    bool read = std::fscanf(file, "P6 %d %d %d", &width, &height, &maximum) == 3 &&
+                maximum == 255 && width > 0 && height > 0 && std::fgetc(file) != EOF;
+    if (read) {
+        picture.Create(width, height, 32, false);
+        std::vector<std::uint8_t> row(std::size_t(width) * 3);
+        for (int y = 0; read && y < height; ++y) {
+            read = std::fread(row.data(), 1, row.size(), file) == row.size();
+            const std::uint8_t* in = row.data();
+            std::uint8_t* out = picture.GetRowTable()[y];
+            for (int x = 0; x < width; ++x, in += 3, out += 4) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = 255;
+            }
+        }
+    }
+    std::fclose(file);
+    return read;
+}
+
+// The same, written a row at a time.
+bool WritePpm(const Bitmap& picture, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
         return false;
     }
-    picture.Create(width, height, 32, false);
-    const std::uint8_t* in = bytes.data() + start;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = picture.GetRowTable()[y];
-        for (int x = 0; x < width; ++x, in += 3, out += 4) {
+    const int width = picture.GetWidth();
+    bool written = std::fprintf(file, "P6\n%d %d\n255\n", width, picture.GetHeight()) > 0;
+    std::vector<std::uint8_t> row(std::size_t(width) * 3);
+    for (int y = 0; written && y < picture.GetHeight(); ++y) {
+        const std::uint8_t* in = picture.GetRowTable()[y];
+        std::uint8_t* out = row.data();
+        for (int x = 0; x < width; ++x, in += 4, out += 3) {
             out[0] = in[2];
             out[1] = in[1];
             out[2] = in[0];
-            out[3] = 255;
         }
+        written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
-    return true;
-}
-
-std::vector<std::uint8_t> WritePpm(const Bitmap& picture) {
-    const std::string head = "P6\n" + std::to_string(picture.GetWidth()) + " " +
-                             std::to_string(picture.GetHeight()) + "\n255\n";
-    std::vector<std::uint8_t> bytes(head.begin(), head.end());
-    bytes.reserve(bytes.size() + std::size_t(picture.GetWidth()) * picture.GetHeight() * 3);
-    for (int y = 0; y < picture.GetHeight(); ++y) {
-        const std::uint8_t* in = picture.GetRowTable()[y];
-        for (int x = 0; x < picture.GetWidth(); ++x, in += 4) {
-            bytes.push_back(in[2]);
-            bytes.push_back(in[1]);
-            bytes.push_back(in[0]);
-        }
-    }
-    return bytes;
+    return std::fclose(file) == 0 && written;
 }
 
 // The whole file in one read into a block of its size.
@@ -90,29 +98,29 @@ int main(int argc, char** argv) {
     }
     const std::string input = argv[1];
     const std::string output = argv[2];
-    std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!ReadFileAtOnce(input, bytes)) {
-        std::fprintf(stderr, "%s cannot be read\n", input.c_str());
-        return 1;
-    }
     try {
         Bitmap picture;
         if (EndsWith(input, ".ppm")) {
-            if (!ReadPpm(bytes, picture)) {
-                std::fprintf(stderr, "not a binary PPM of 8-bit samples\n");
+            if (!ReadPpm(input, picture)) {
+                std::fprintf(stderr, "%s is not a binary PPM of 8-bit samples\n", input.c_str());
                 return 1;
             }
             JpegWriter().WriteFile(output, picture);
-        } else {
-            if (!ReadJpeg(bytes.data(), bytes.size(), picture, why)) {
-                std::fprintf(stderr, "%s\n", why.c_str());
-                return 1;
-            }
-            if (!WriteFileReplacing(output, WritePpm(picture), why)) {
-                std::fprintf(stderr, "%s\n", why.c_str());
-                return 1;
-            }
+            return 0;
+        }
+        std::vector<std::uint8_t> bytes;
+        std::string why;
+        if (!ReadFileAtOnce(input, bytes)) {
+            std::fprintf(stderr, "%s cannot be read\n", input.c_str());
+            return 1;
+        }
+        if (!ReadJpeg(bytes.data(), bytes.size(), picture, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        if (!WritePpm(picture, output)) {
+            std::fprintf(stderr, "%s cannot be written\n", output.c_str());
+            return 1;
         }
     } catch (const CTextException& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -7,6 +7,7 @@ add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
 if(VELLUM_SANITIZE OR VELLUM_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                         -fno-omit-frame-pointer)
+    add_compile_definitions(VELLUM_SANITIZED)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/filter/filter_engine.h"
 
-#include <new>
-
 #include "core/filter/plane_kernels.h"
 
 FilterEngine::FilterEngine() = default;
@@ -39,7 +37,7 @@ bool FilterEngine::BuildPlanes() {
     }
     for (auto& plane : m_planes) {
         // One spare sample so that an empty picture still has planes.
-        plane.reset(new (std::nothrow) float[m_sampleCount + 1]);
+        plane = MakeLargeArray<float>(m_sampleCount + 1);
         if (!plane) {
             for (auto& other : m_planes) {
                 other.reset();

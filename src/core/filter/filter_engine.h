@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/common/large_block.h"
 #include "core/filter/progress.h"
 #include "core/picture/bitmap.h"
 
@@ -74,7 +75,7 @@ class FilterEngine {
     int m_width = 0;
     int m_height = 0;
     Bitmap* m_bitmap = nullptr;
-    std::unique_ptr<float[]> m_planes[3];
+    LargeArray<float> m_planes[3];
     bool m_channelOn[3] = {false, false, false};
     ColorMatrix m_matrix = ColorMatrix::RGB;
     ProgressFactory* m_progressFactory = nullptr;

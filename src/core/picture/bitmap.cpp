@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/bitmap.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/common/file_io.h"
@@ -38,10 +37,6 @@ bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::string& wh
     return true;
 }
 
-void Bitmap::FreeBlock::operator()(std::uint8_t* block) const {
-    std::free(block);
-}
-
 Bitmap::Bitmap() {
     Create(16, 16, 8, false);
     for (int i = 0; i < 256; ++i) {
@@ -73,9 +68,8 @@ void Bitmap::Create(int width, int height, std::uint16_t bitsPerPixel, bool hasA
     const std::size_t stride = StrideFor(width, bitsPerPixel);
     const std::size_t blockSize =
         kInfoHeaderSize + paletteBytes + stride * static_cast<std::size_t>(height);
-    // calloc: large blocks come as untouched zero pages, so clearing is free.
-    std::unique_ptr<std::uint8_t[], FreeBlock> block(
-        static_cast<std::uint8_t*>(std::calloc(blockSize, 1)));
+    // Large blocks come as untouched zero pages, so clearing is free.
+    LargeArray<std::uint8_t> block = MakeLargeArray<std::uint8_t>(blockSize);
     if (!block) {
         throw CTextException(kErrorNoMemory, "not enough memory for a picture of " +
                                                  std::to_string(width) + " x " +

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/common/large_block.h"
+
 // The picture in memory. One allocation, the pixel block, holds a 40-byte
 // header laid out as a Windows BITMAPINFOHEADER, the palette (8 bits a pixel
 // or fewer) and the rows, bottom row first, so the block can be handed to a
@@ -66,17 +68,13 @@ class Bitmap {
     static std::size_t StrideFor(int width, std::uint16_t bitsPerPixel);
 
   private:
-    struct FreeBlock {
-        void operator()(std::uint8_t* block) const;
-    };
-
     int m_width = 0;
     int m_height = 0;
     std::uint16_t m_bitsPerPixel = 0;
     bool m_hasAlpha = false;
     std::size_t m_stride = 0;
     std::size_t m_blockSize = 0;
-    std::unique_ptr<std::uint8_t[], FreeBlock> m_block;
+    LargeArray<std::uint8_t> m_block;
     std::uint8_t* m_palette = nullptr;
     std::uint8_t* m_storedRows = nullptr;
     std::vector<std::uint8_t*> m_rows;

@@ -3,7 +3,6 @@
 
 #include "core/picture/snapshot_rows_simd.h"
 
-#include <new>
 #include <string>
 #include <utility>
 
@@ -103,7 +102,7 @@ void UndoHistory::Push(const Bitmap& picture) {
         m_snapshots[dropped].height == height) {
         snapshot.pixels = std::move(m_snapshots[dropped].pixels);
     } else {
-        snapshot.pixels.reset(new (std::nothrow) std::uint8_t[rowBytes * height]);
+        snapshot.pixels = MakeLargeArray<std::uint8_t>(rowBytes * height);
     }
     if (!snapshot.pixels) {
         m_messages.ShowMessage(kNoMemory);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/common/large_block.h"
 #include "core/common/message_sink.h"
 #include "core/picture/bitmap.h"
 
@@ -34,7 +35,7 @@ class UndoHistory {
     struct Snapshot {
         int width = 0;
         int height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;  // width x height x 4 bytes
+        LargeArray<std::uint8_t> pixels;  // width x height x 4 bytes
     };
 
     // Copies the snapshot in `slot` into the picture when the dimensions

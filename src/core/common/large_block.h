@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+// Blocks for pictures, planes and snapshots: tens of megabytes each, filled
+// once and then swept again and again. On Linux the larger ones are mapped
+// straight from the system and asked for 2 MiB pages, so that touching a
+// fresh block costs one page fault per 2 MiB instead of one per 4 KiB; in a
+// virtual machine a fault costs microseconds, and a 48 MB picture used to
+// spend more time faulting in than being decoded.
+
+// A zero-filled block of `bytes` bytes, or nullptr when the memory is not
+// there. Give it back with FreeLargeBlock and the same size.
+void* AllocateLargeBlock(std::size_t bytes) noexcept;
+void FreeLargeBlock(void* block, std::size_t bytes) noexcept;
+
+struct LargeBlockFree {
+    std::size_t bytes = 0;
+    void operator()(void* block) const noexcept { FreeLargeBlock(block, bytes); }
+};
+
+// An array of trivial values (samples, bytes) in a large block.
+template <typename T>
+using LargeArray = std::unique_ptr<T[], LargeBlockFree>;
+
+// `count` zeroed values, or an empty array when the memory is not there.
+template <typename T>
+LargeArray<T> MakeLargeArray(std::size_t count) noexcept {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
+        return LargeArray<T>(nullptr, LargeBlockFree{0});
+    }
+    const std::size_t bytes = count * sizeof(T);
+    return LargeArray<T>(static_cast<T*>(AllocateLargeBlock(bytes)), LargeBlockFree{bytes});
+}
