@@ -175,6 +175,7 @@ class QuietSink : public MessageSink {
 // Push into a full history of five: the oldest state goes, the picture is
 // copied into a new snapshot.
 void BM_Push(benchmark::State& state) {
+    SetThreadCount(static_cast<int>(state.range(0)));
     QuietSink sink;
     UndoHistory history(sink);
     history.SetCapacity(5);
@@ -186,11 +187,18 @@ void BM_Push(benchmark::State& state) {
         history.Push(picture);
     }
     ReportBytes(state, 2 * kPixelBytes * kBenchWidth * kBenchHeight);
+    SetThreadCount(0);
 }
-BENCHMARK(BM_Push)->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Push)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Undo and Redo in turn: each copies a snapshot into the picture.
 void BM_Restore(benchmark::State& state) {
+    SetThreadCount(static_cast<int>(state.range(0)));
     QuietSink sink;
     UndoHistory history(sink);
     history.SetCapacity(5);
@@ -210,8 +218,14 @@ void BM_Restore(benchmark::State& state) {
         state.SkipWithError(sink.last.c_str());
     }
     ReportBytes(state, 2 * kPixelBytes * kBenchWidth * kBenchHeight);
+    SetThreadCount(0);
 }
-BENCHMARK(BM_Restore)->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Restore)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Whole commands of the engine on the 4000 x 3000 picture, three planes:
 // planes built once, then the pass and Compose.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/undo_history.h"
 
+#include "core/common/thread_pool.h"
+
 #include <string>
 #include <vector>
 
@@ -158,6 +160,34 @@ TEST_F(UndoHistoryTest, UndoThenRedoGivesBackEveryByte) {
     history.Redo(picture);
     EXPECT_EQ(AllBytes(picture), after);
     EXPECT_TRUE(sink.Take().empty());
+}
+
+// Large enough to be copied in bands on several threads, past the caches.
+TEST(UndoHistoryLargeTest, ThreadedCopiesOfALargePictureGiveBackEveryByte) {
+    SetThreadCount(3);
+    RecordingSink sink;
+    UndoHistory history{sink};
+    history.SetCapacity(5);
+    Bitmap picture;
+    picture.Create(2053, 2049, 32, false);
+    for (int state = 1; state <= 2; ++state) {
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            std::uint8_t* row = picture.GetRowTable()[y];
+            for (int i = 0; i < 4 * picture.GetWidth(); ++i) {
+                row[i] = static_cast<std::uint8_t>(i * 7 + y * 13 + state * 101);
+            }
+        }
+        history.Push(picture);
+    }
+    const auto second = AllBytes(picture);
+    history.Undo(picture);
+    const auto first = AllBytes(picture);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first[4 * 2053 * 1000 + 17], static_cast<std::uint8_t>(17 * 7 + 1000 * 13 + 101));
+    history.Redo(picture);
+    EXPECT_EQ(AllBytes(picture), second);
+    EXPECT_TRUE(sink.Take().empty());
+    SetThreadCount(0);
 }
 
 TEST_F(UndoHistoryTest, RefusesAStateOfOtherDimensions) {
