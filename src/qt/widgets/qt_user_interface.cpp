@@ -217,7 +217,7 @@ FrameWindow& QtUserInterface::CreatePictureWindow(const std::string& title, cons
                                                   std::unique_ptr<PictureWindowEvents> events) {
     auto* window = new PictureWindow(QString::fromStdString(title), outer, std::move(events));
     window->setWindowIcon(m_icon);
-    m_frames.emplace_back(window);
+    TrackFrame(*window);
     return *window;
 }
 
@@ -226,8 +226,15 @@ FrameWindow& QtUserInterface::CreatePlotWindow(const std::string& title, const W
     auto* window = new PlotWindow(QString::fromStdString(title), outer, std::move(events));
     window->setWindowIcon(m_icon);
     SetOwner(*window);
-    m_frames.emplace_back(window);
+    TrackFrame(*window);
     return *window;
+}
+
+void QtUserInterface::TrackFrame(QWidget& window) {
+    // Closed windows leave null entries behind; drop them here, or a long
+    // session of opening and closing windows grows the list without end.
+    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), nullptr), m_frames.end());
+    m_frames.emplace_back(&window);
 }
 
 void QtUserInterface::DestroyFrameWindows() {

@@ -68,6 +68,7 @@ class QtUserInterface : public UserInterface {
     std::unique_ptr<TemplateDialog> BuildDialog(int templateId, DialogHandler& handler);
     void DecorateMainDialog(TemplateDialog& dialog);
     void LoadDropped(const std::string& path);
+    void TrackFrame(QWidget& window);
     void DestroyFrameWindows();
     QWidget* ActiveOwner() const;
     void SetOwner(QWidget& window) const;
