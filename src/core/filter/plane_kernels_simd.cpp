@@ -93,6 +93,30 @@ HWY_INLINE hn::Vec<PixelTag> Blend(DoubleVec old, DoubleVec filtered, DoubleVec 
 }
 #endif
 
+#ifdef VELLUM_PLANES_VECTOR
+// A byte is a float exactly, so red, green and blue go straight to float in
+// vectors twice as wide as the double ones.
+HWY_INLINE std::size_t ReadRgbRow(const std::uint32_t* words, std::size_t count, float* plane0,
+                                  float* plane1, float* plane2) {
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    const auto mask = hn::Set(du, 0xffu);
+    const std::size_t lanes = hn::Lanes(du);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto p = hn::LoadU(du, words + i);
+        const auto red = hn::And(hn::ShiftRight<16>(p), mask);
+        const auto green = hn::And(hn::ShiftRight<8>(p), mask);
+        const auto blue = hn::And(p, mask);
+        hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, red)), df, plane0 + i);
+        hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, green)), df, plane1 + i);
+        hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, blue)), df, plane2 + i);
+    }
+    return i;
+}
+#endif
+
 // Pixels done by the vector form; the caller does the rest (fewer than a
 // vector) with the scalar form. 0 when there is no vector form.
 std::size_t ReadRowImpl(const std::uint8_t* pixels, std::size_t count, bool yuv, float* plane0,
@@ -104,22 +128,16 @@ std::size_t ReadRowImpl(const std::uint8_t* pixels, std::size_t count, bool yuv,
         return 0;
     }
     const std::uint32_t* words = reinterpret_cast<const std::uint32_t*>(pixels);
+    if (!yuv) {
+        return ReadRgbRow(words, count, plane0, plane1, plane2);
+    }
     std::size_t i = 0;
     for (; i + lanes <= count; i += lanes) {
         const auto p = hn::LoadU(du, words + i);
-        const DoubleVec r = Channel(p, 16);
-        const DoubleVec g = Channel(p, 8);
-        const DoubleVec b = Channel(p, 0);
-        if (yuv) {
-            const Yuv out = ToYuv(r, g, b);
-            Narrow(out.y, plane0 + i);
-            Narrow(out.u, plane1 + i);
-            Narrow(out.v, plane2 + i);
-        } else {
-            Narrow(r, plane0 + i);
-            Narrow(g, plane1 + i);
-            Narrow(b, plane2 + i);
-        }
+        const Yuv out = ToYuv(Channel(p, 16), Channel(p, 8), Channel(p, 0));
+        Narrow(out.y, plane0 + i);
+        Narrow(out.u, plane1 + i);
+        Narrow(out.v, plane2 + i);
     }
     return i;
 #else
