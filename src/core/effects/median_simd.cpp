@@ -130,15 +130,16 @@ HWY_INLINE void MedianGroupsOf(int groups, const MedianNetwork& network, const T
     }
 }
 
-// Outputs whose window holds NaN or -0 take the exchange sort itself.
-HWY_INLINE void ExchangeSortSpecialColumns(const float* const* taps, int window, int columns,
-                                           float* out) {
+// Outputs whose window holds NaN or -0 take the exchange sort itself: value
+// k of column c is rows[k * stride + c].
+HWY_INLINE void ExchangeSortSpecialColumns(const float* rows, std::size_t stride, int window,
+                                           int columns, float* out) {
     float values[kMaxNetworkWindow];
     float scratch[kMaxNetworkWindow];
     for (int c = 0; c < columns; ++c) {
         bool special = false;
         for (int k = 0; k < window; ++k) {
-            values[k] = taps[k][c];
+            values[k] = rows[k * stride + c];
             special = special || IsSpecial(values[k]);
         }
         if (special) {
@@ -178,63 +179,69 @@ bool MedianLineImpl(const float* extended, float* out, int length, int window) {
 }
 
 #ifdef VELLUM_MEDIAN_VECTOR
-// Columns that sweep down the rows together: a ring of the longest window's
-// rows of them stays in the first-level cache.
+// Columns that sweep down the rows together, and outputs made per tile of
+// rows: the rows of a tile are copied in one run, so their reads from the
+// plane overlap, and the tile stays in the first-level cache.
 constexpr int kChunkColumns = 64;
+constexpr int kTileRows = 64;
+constexpr int kTileSize = (kMaxNetworkWindow - 1 + kTileRows) * kChunkColumns;
 
 // Medians down `columns` (at most kChunkColumns) neighbouring columns from
 // `first`, in place. Extended row e is plane row e - half clamped to the
-// plane; it is copied into ring row e mod window before the output that
-// overwrites its plane row, and stays there for every output that reaches
-// it, so outputs go straight back into the plane.
+// plane. A tile of outputs y .. y + rows - 1 holds extended rows y ..
+// y + window - 2 + rows; all are copied before an output overwrites its
+// plane row, and the rows that later outputs still reach move to the top
+// for the next tile, so outputs go straight back into the plane.
 HWY_INLINE void MedianChunk(const MedianNetwork& network, float* first, std::ptrdiff_t width,
-                            int height, int columns, float* HWY_RESTRICT ring,
+                            int height, int columns, float* HWY_RESTRICT tile,
                             float* HWY_RESTRICT wires) {
+    constexpr std::size_t kStride = kChunkColumns;
     const std::size_t lanes = hn::Lanes(FloatTag());
     const int window = network.window;
     const int half = window / 2;
+    const int reach = window - 1;
     const auto planeRow = [&](int e) {
         const int y = e < half ? 0 : (e - half >= height ? height - 1 : e - half);
         return first + y * width;
     };
-    const auto ringRow = [&](int e) { return ring + (e % window) * kChunkColumns; };
-    // The last extended row holding NaN or -0.
-    int lastSpecial = -1;
-    for (int e = 0; e + 1 < window; ++e) {
-        if (CopyFindingSpecial(planeRow(e), ringRow(e), static_cast<std::size_t>(columns))) {
-            lastSpecial = e;
-        }
-    }
     HWY_ALIGN float tail[kGroups * kMaxLanes];
-    const float* taps[kMaxNetworkWindow];
     const int vectors = static_cast<int>((static_cast<std::size_t>(columns) + lanes - 1) / lanes);
     const int fullVectors = static_cast<int>(static_cast<std::size_t>(columns) / lanes);
-    for (int y = 0; y < height; ++y) {
-        const int newest = y + window - 1;
-        if (CopyFindingSpecial(planeRow(newest), ringRow(newest),
-                               static_cast<std::size_t>(columns))) {
-            lastSpecial = newest;
+    // The last extended row holding NaN or -0.
+    int lastSpecial = -1;
+    for (int y = 0; y < height; y += kTileRows) {
+        const int rows = height - y < kTileRows ? height - y : kTileRows;
+        int copied = 0;
+        if (y > 0) {
+            std::memmove(tile, tile + kTileRows * kStride,
+                         sizeof(float) * kStride * static_cast<std::size_t>(reach));
+            copied = reach;
         }
-        for (int k = 0, slot = y % window; k < window;
-             ++k, slot = slot + 1 < window ? slot + 1 : 0) {
-            taps[k] = ring + slot * kChunkColumns;
-        }
-        float* out = first + y * width;
-        for (int done = 0; done < vectors; done += kGroups) {
-            const int now = vectors - done < kGroups ? vectors - done : kGroups;
-            const std::size_t offset = static_cast<std::size_t>(done) * lanes;
-            const auto tap = [&](int k) { return taps[k] + offset; };
-            if (done + now <= fullVectors) {
-                MedianGroupsOf(now, network, tap, wires, out + offset);
-            } else {
-                // Spare lanes past the chunk give spare outputs, never stored.
-                MedianGroupsOf(now, network, tap, wires, tail);
-                std::memcpy(out + offset, tail,
-                            sizeof(float) * (static_cast<std::size_t>(columns) - offset));
+        for (int r = copied; r < reach + rows; ++r) {
+            if (CopyFindingSpecial(planeRow(y + r), tile + r * kStride,
+                                   static_cast<std::size_t>(columns))) {
+                lastSpecial = y + r;
             }
         }
-        if (lastSpecial >= y) {
-            ExchangeSortSpecialColumns(taps, window, columns, out);
+        for (int t = 0; t < rows; ++t) {
+            const float* rowsOfWindow = tile + t * kStride;
+            float* out = first + (y + t) * width;
+            for (int done = 0; done < vectors; done += kGroups) {
+                const int now = vectors - done < kGroups ? vectors - done : kGroups;
+                const std::size_t offset = static_cast<std::size_t>(done) * lanes;
+                const auto tap = [&](int k) { return rowsOfWindow + k * kStride + offset; };
+                if (done + now <= fullVectors) {
+                    MedianGroupsOf(now, network, tap, wires, out + offset);
+                } else {
+                    // Spare lanes past the chunk give spare outputs, never stored.
+                    MedianGroupsOf(now, network, tap, wires, tail);
+                    std::memcpy(out + offset, tail,
+                                sizeof(float) * (static_cast<std::size_t>(columns) - offset));
+                }
+            }
+            if (lastSpecial >= y + t) {
+                ExchangeSortSpecialColumns(rowsOfWindow, kStride, window, columns, out);
+            }
         }
     }
 }
@@ -251,11 +258,11 @@ bool MedianColumnsImpl(float* plane, int width, int height, int firstColumn, int
         return true;
     }
     // Zero, so that the spare lanes past a narrow chunk never hold garbage.
-    HWY_ALIGN float ring[kMaxNetworkWindow * kChunkColumns] = {};
+    HWY_ALIGN float tile[kTileSize] = {};
     HWY_ALIGN float wires[kMaxNetworkWindow * kGroups * kMaxLanes];
     for (int x = 0; x < columns; x += kChunkColumns) {
         MedianChunk(*network, plane + firstColumn + x, width, height,
-                    columns - x < kChunkColumns ? columns - x : kChunkColumns, ring, wires);
+                    columns - x < kChunkColumns ? columns - x : kChunkColumns, tile, wires);
     }
     return true;
 #else
