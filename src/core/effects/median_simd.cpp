@@ -60,7 +60,9 @@ HWY_INLINE bool HasSpecial(const float* samples, std::size_t count) {
     return special;
 }
 
-// Copies `count` samples and tells whether NaN or -0 is among them.
+// Copies `count` samples and tells whether NaN or -0 is among them. The
+// rest of the last vector of `to` becomes zero, so spare lanes never hold
+// garbage.
 HWY_INLINE bool CopyFindingSpecial(const float* HWY_RESTRICT from, float* HWY_RESTRICT to,
                                    std::size_t count) {
     const FloatTag df;
@@ -76,6 +78,9 @@ HWY_INLINE bool CopyFindingSpecial(const float* HWY_RESTRICT from, float* HWY_RE
     for (; i < count; ++i) {
         to[i] = from[i];
         special = special || IsSpecial(from[i]);
+    }
+    for (; i % lanes != 0; ++i) {
+        to[i] = 0.0f;
     }
     return special;
 }
@@ -257,8 +262,7 @@ bool MedianColumnsImpl(float* plane, int width, int height, int firstColumn, int
     if (height <= 0) {
         return true;
     }
-    // Zero, so that the spare lanes past a narrow chunk never hold garbage.
-    HWY_ALIGN float tile[kTileSize] = {};
+    HWY_ALIGN float tile[kTileSize];
     HWY_ALIGN float wires[kMaxNetworkWindow * kGroups * kMaxLanes];
     for (int x = 0; x < columns; x += kChunkColumns) {
         MedianChunk(*network, plane + firstColumn + x, width, height,
