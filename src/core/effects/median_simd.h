@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstddef>
-
 // Vector forms of the median for the best instruction set of the machine.
 // They return false, having written nothing, when there is none and for
 // windows longer than kMaxNetworkWindow; the scalar form serves then.
