@@ -110,28 +110,15 @@ void MedianRowRange(float* plane, int width, int firstRow, int rowCount, int win
 
 void MedianColumnRange(float* plane, int width, int height, int firstColumn, int columnCount,
                        int window, LineBuffers& buffers, bool vector) {
+    if (vector && MedianColumnsVector(plane, width, height, firstColumn, columnCount, window)) {
+        return;
+    }
     const int half = window / 2;
-    const int end = firstColumn + columnCount;
-    // A band of neighbouring columns goes down the rows together; each row
-    // of the band is contiguous in the plane.
-    float* band = vector ? buffers.Band() : nullptr;
-    for (int x = firstColumn; x < end;) {
-        const int columns = band != nullptr && end - x > LineBuffers::kBandColumns
-                                ? LineBuffers::kBandColumns
-                                : end - x;
-        if (band != nullptr) {
-            ExtendBand(plane, width, height, x, columns, half, band);
-            if (MedianBandVector(band, columns, height, window, plane + x, width)) {
-                x += columns;
-                continue;
-            }
-        }
-        for (const int stop = x + columns; x < stop; ++x) {
-            float* column = plane + x;
-            ExtendLine(column, width, height, half, buffers.Extended());
-            MedianLine(buffers.Extended(), buffers.Output(), height, window, buffers.Scratch());
-            StoreLine(buffers.Output(), height, column, width);
-        }
+    for (int x = firstColumn; x < firstColumn + columnCount; ++x) {
+        float* column = plane + x;
+        ExtendLine(column, width, height, half, buffers.Extended());
+        MedianLine(buffers.Extended(), buffers.Output(), height, window, buffers.Scratch());
+        StoreLine(buffers.Output(), height, column, width);
     }
 }
 

@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstddef>
-
 // Vector forms of the median for the best instruction set of the machine.
-// They return false, having written nothing, when there is none, for windows
-// longer than kMaxNetworkWindow, and for lines holding NaN or -0; the scalar
-// form serves then.
+// They return false, having written nothing, when there is none and for
+// windows longer than kMaxNetworkWindow; the scalar form serves then.
 
 // As MedianLine; `extended` and `out` need LineBuffers::kLinePadding spare
-// samples past their ends.
+// samples past their ends. False as well for lines holding NaN or -0.
 bool MedianLineVector(const float* extended, float* out, int length, int window);
 
-// Medians down `columns` (at most LineBuffers::kBandColumns) columns of
-// `length` samples held in a band made by ExtendBand; output row y goes to
-// target + y x targetStride.
-bool MedianBandVector(const float* band, int columns, int length, int window, float* target,
-                      std::ptrdiff_t targetStride);
+// Medians down columns firstColumn .. firstColumn + columns - 1 of a plane,
+// in place, as MedianLine gives them for each column. Outputs whose window
+// holds NaN or -0 take the exchange sort itself.
+bool MedianColumnsVector(float* plane, int width, int height, int firstColumn, int columns,
+                         int window);

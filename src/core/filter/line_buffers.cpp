@@ -28,24 +28,12 @@ bool LineBuffers::Allocate(int length, int half, std::size_t scratch) {
     m_extended = NewFloats(extended);
     m_output = NewFloats(static_cast<std::size_t>(length) + kLinePadding);
     m_scratch = NewFloats(scratch);
-    m_band.reset();
-    m_bandFailed = false;
     m_wideBand.reset();
     m_wideBandFailed = false;
     m_widened.reset();
     m_widenedFailed = false;
     m_parts.clear();
     return m_extended && m_output && m_scratch;
-}
-
-float* LineBuffers::Band() {
-    if (!m_band && !m_bandFailed) {
-        const std::size_t rows =
-            static_cast<std::size_t>(m_length) + 2 * static_cast<std::size_t>(m_half);
-        m_band = NewFloats(rows * kBandColumns);
-        m_bandFailed = !m_band;
-    }
-    return m_band.get();
 }
 
 std::size_t LineBuffers::WideBandSize() const {
@@ -119,46 +107,6 @@ void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stri
     for (int i = 0; i < length; ++i) {
         samples[i * stride] = out[i];
     }
-}
-
-namespace {
-
-// Rows of the band: `half` copies of the top row, the rows, `half` copies of
-// the bottom row, each of kBandColumns samples with the unused ones zero.
-void FillBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-              float* band) {
-    constexpr int kRowLength = LineBuffers::kBandColumns;
-    if (height <= 0 || columns <= 0) {
-        return;
-    }
-    const float* top = plane + firstColumn;
-    const float* bottom = top + static_cast<std::ptrdiff_t>(height - 1) * width;
-    float* row = band;
-    const auto put = [&](const float* source) {
-        for (int x = 0; x < columns; ++x) {
-            row[x] = source[x];
-        }
-        for (int x = columns; x < kRowLength; ++x) {
-            row[x] = 0;
-        }
-        row += kRowLength;
-    };
-    for (int j = 0; j < half; ++j) {
-        put(top);
-    }
-    for (int y = 0; y < height; ++y) {
-        put(top + static_cast<std::ptrdiff_t>(y) * width);
-    }
-    for (int j = 0; j < half; ++j) {
-        put(bottom);
-    }
-}
-
-}  // namespace
-
-void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-                float* band) {
-    FillBand(plane, width, height, firstColumn, columns, half, band);
 }
 
 void ExtendBands(const float* plane, int width, int height, int firstColumn, const int* columns,

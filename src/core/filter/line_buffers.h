@@ -15,10 +15,8 @@
 class LineBuffers {
   public:
     static constexpr int kLinePadding = 128;
-    // Columns of a band that the vector kernels sweep through the rows.
-    static constexpr int kBandColumns = 64;
-    // The same for bands of doubles, whose rows are twice as long in bytes:
-    // a filter's rows of the band must stay in the first-level cache.
+    // Columns of a band of doubles that the vector kernels sweep through the
+    // rows: a filter's rows of the band must stay in the first-level cache.
     static constexpr int kWideBandColumns = 32;
 
     LineBuffers();
@@ -34,9 +32,6 @@ class LineBuffers {
     float* Output() { return m_output.get(); }
     float* Scratch() { return m_scratch.get(); }
 
-    // A band of kBandColumns columns of the extended line's length, taken on
-    // first use and kept; null when the memory cannot be had.
-    float* Band();
     // kWideBands bands of kWideBandColumns columns in doubles, one after
     // the other, each of WideBandSize() doubles: room for a tile of
     // kTileRows rows and the rows the filter reaches beyond them. A tile of
@@ -62,8 +57,6 @@ class LineBuffers {
     std::unique_ptr<float[]> m_extended;
     std::unique_ptr<float[]> m_output;
     std::unique_ptr<float[]> m_scratch;
-    std::unique_ptr<float[]> m_band;
-    bool m_bandFailed = false;
     std::unique_ptr<double[]> m_wideBand;
     bool m_wideBandFailed = false;
     std::unique_ptr<double[]> m_widened;
@@ -80,12 +73,6 @@ void ExtendLine(const float* samples, std::ptrdiff_t stride, int length, int hal
 // Writes out[0 .. length - 1] back over the line, `stride` floats apart.
 void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stride);
 
-// Copies columns firstColumn .. firstColumn + columns - 1 (at most
-// kBandColumns) of a plane into rows of kBandColumns floats, with the first
-// and last row repeated `half` times before and after, like ExtendLine for
-// each column. Unused columns of the band are zero.
-void ExtendBand(const float* plane, int width, int height, int firstColumn, int columns, int half,
-                float* band);
 // Fills neighbouring bands of doubles with rows of kWideBandColumns, band b
 // holding columns[b] (at most kWideBandColumns) columns and starting at
 // bands + b x bandSize, with plane rows firstRow .. firstRow + rowCount - 1,
