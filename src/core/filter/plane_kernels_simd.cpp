@@ -82,7 +82,9 @@ HWY_INLINE Rgb ToRgb(DoubleVec y, DoubleVec u, DoubleVec v) {
 HWY_INLINE hn::Vec<PixelTag> Blend(DoubleVec old, DoubleVec filtered, DoubleVec wO, DoubleVec wF) {
     const FloatTag df;
     const IntTag di;
-    const auto value = hn::DemoteTo(df, hn::Add(hn::Mul(old, wO), hn::Mul(filtered, wF)));
+    // A byte times a float weight has at most 32 significant bits, so old x wO
+    // is exact in double and fusing it into the add changes no bit.
+    const auto value = hn::DemoteTo(df, hn::MulAdd(old, wO, hn::Mul(filtered, wF)));
     // "Not >= 0" takes NaN with the negative values.
     const auto inRange = hn::Ge(value, hn::Zero(df));
     const auto over = hn::Gt(value, hn::Set(df, 255.0f));

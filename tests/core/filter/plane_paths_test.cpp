@@ -125,7 +125,8 @@ TEST(PlanePaths, ConversionsGiveTheReferenceBits) {
 
 TEST(PlanePaths, ComposeGivesTheReferenceBytes) {
     std::mt19937 random(33);
-    const float weights[][2] = {{0, 1}, {1, 1}, {0.25f, 0.75f}, {-0.5f, 1.7f}, {3.0e30f, 0}};
+    const float weights[][2] = {{0, 1},        {1, 1},       {0.25f, 0.75f},
+                                {-0.5f, 1.7f}, {3.0e30f, 0}, {0.1f, 1.0f / 3}};
     for (const auto& size : kSizes) {
         const std::size_t count = std::size_t(size[0]) * size[1];
         const Pixels original = RandomPixels(random, size[0], size[1]);
