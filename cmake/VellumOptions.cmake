@@ -10,6 +10,9 @@ if(VELLUM_SANITIZE OR VELLUM_FUZZ)
     add_compile_definitions(VELLUM_SANITIZED)
     add_link_options(-fsanitize=address,undefined)
 endif()
+if(VELLUM_FUZZ)
+    add_compile_definitions(VELLUM_FUZZING)
+endif()
 
 # Adds a GoogleTest executable and registers its tests with CTest.
 #   vellum_add_test(NAME name SOURCES a.cpp b.cpp LIBS vellum_core)
