@@ -29,7 +29,9 @@ TEST(LargeBlockTest, BlocksOfEverySizeComeZeroedAndWritableToTheirLastByte) {
 
 TEST(LargeBlockTest, ImpossibleSizesGiveNoBlock) {
     EXPECT_EQ(MakeLargeArray<float>(static_cast<std::size_t>(-1) / 2), nullptr);
+#ifndef VELLUM_SANITIZED  // the sanitizer's allocator stops the program instead
     EXPECT_EQ(MakeLargeArray<std::uint8_t>(static_cast<std::size_t>(-1) - 4096), nullptr);
+#endif
 }
 
 }  // namespace
