@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kMaxThreads = 64;
 
+// Samples in a part worth a thread of its own: below this the hand-over
+// costs more than it saves.
+constexpr std::size_t kSamplesPerPart = 1 << 16;
+
 int DefaultThreadCount() {
     if (const char* text = std::getenv("VELLUM_THREADS")) {
         char* end = nullptr;
@@ -152,4 +156,25 @@ void ParallelFor(int parts, const std::function<void(int part)>& work) {
         return;
     }
     ThePool().Run(parts, threads, work);
+}
+
+void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,
+               const std::function<void(std::size_t first, std::size_t count)>& work) {
+    const std::size_t wanted = total * samplesPerUnit / kSamplesPerPart;
+    const std::size_t units = (total + grain - 1) / grain;
+    std::size_t parts = static_cast<std::size_t>(ThreadCount());
+    parts = parts < wanted ? parts : wanted;
+    parts = parts < units ? parts : units;
+    if (parts <= 1) {
+        work(0, total);
+        return;
+    }
+    ParallelFor(static_cast<int>(parts), [&](int part) {
+        const std::size_t first = units * part / parts * grain;
+        std::size_t end = units * (part + 1) / parts * grain;
+        end = end < total ? end : total;
+        if (first < end) {
+            work(first, end - first);
+        }
+    });
 }

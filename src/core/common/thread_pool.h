@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 // A small pool of worker threads for the line passes. The calling thread
@@ -19,3 +20,10 @@ void SetThreadCount(int count);
 // Runs work(part) for part = 0 .. parts - 1, each once, spread over the
 // threads; parts run in no particular order.
 void ParallelFor(int parts, const std::function<void(int part)>& work);
+
+// Runs work(first, count) over parts of 0 .. total - 1 (rows or samples),
+// each a multiple of `grain` long but the last, one part per thread, where
+// each unit holds `samplesPerUnit` samples; work too small to be worth a
+// thread's hand-over runs on the calling thread alone.
+void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,
+               const std::function<void(std::size_t first, std::size_t count)>& work);

@@ -20,33 +20,6 @@ std::uint8_t ClampToByte(float value) {
 
 namespace {
 
-// Pixels in a part worth a thread of its own: below this the hand-over
-// costs more than it saves.
-constexpr std::size_t kSamplesPerPart = 1 << 16;
-
-// Runs work(first, count) over parts of 0 .. total - 1 (rows or samples),
-// each a multiple of `grain` long but the last, one part per thread.
-void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,
-               const std::function<void(std::size_t first, std::size_t count)>& work) {
-    const std::size_t wanted = total * samplesPerUnit / kSamplesPerPart;
-    const std::size_t units = (total + grain - 1) / grain;
-    std::size_t parts = static_cast<std::size_t>(ThreadCount());
-    parts = parts < wanted ? parts : wanted;
-    parts = parts < units ? parts : units;
-    if (parts <= 1) {
-        work(0, total);
-        return;
-    }
-    ParallelFor(static_cast<int>(parts), [&](int part) {
-        const std::size_t first = units * part / parts * grain;
-        std::size_t end = units * (part + 1) / parts * grain;
-        end = end < total ? end : total;
-        if (first < end) {
-            work(first, end - first);
-        }
-    });
-}
-
 void ReadPixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float* plane0,
                 float* plane1, float* plane2) {
     int x = 0;

@@ -4,8 +4,6 @@
 #include "core/common/thread_pool.h"
 #include "core/picture/snapshot_rows_simd.h"
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -20,27 +18,6 @@ constexpr char kNotThirtyTwoBits[] = "Only pictures of 32 bits a pixel can be ke
 // Snapshots at least this large are copied with stores that bypass the
 // caches: they would not stay there anyway.
 constexpr std::size_t kStreamingBytes = std::size_t{16} << 20;
-
-// Below this a second thread costs more to wake than it saves.
-constexpr std::size_t kBytesPerThread = std::size_t{1} << 20;
-
-// Runs copy(first, end) over bands of rows, one band per thread: a single
-// core cannot keep the memory busy on its own.
-void CopyRowBands(int height, std::size_t rowBytes,
-                  const std::function<void(int first, int end)>& copy) {
-    const std::size_t wanted = rowBytes * static_cast<std::size_t>(height) / kBytesPerThread;
-    int parts = ThreadCount();
-    parts = static_cast<std::size_t>(parts) < wanted ? parts : static_cast<int>(wanted);
-    parts = parts < height ? parts : height;
-    if (parts <= 1) {
-        copy(0, height);
-        return;
-    }
-    ParallelFor(parts, [&](int part) {
-        copy(static_cast<int>(static_cast<std::int64_t>(height) * part / parts),
-             static_cast<int>(static_cast<std::int64_t>(height) * (part + 1) / parts));
-    });
-}
 
 std::string SizeText(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -135,11 +112,13 @@ void UndoHistory::Push(const Bitmap& picture) {
     const std::uint8_t* const* rows = picture.GetRowTable();
     const bool streaming = rowBytes * static_cast<std::size_t>(height) >= kStreamingBytes;
     std::uint8_t* const pixels = snapshot.pixels.get();
-    CopyRowBands(height, rowBytes, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            PackSnapshotRow(rows[y], width, pixels + rowBytes * y, streaming);
-        }
-    });
+    // Bands of rows on every thread: one core cannot keep the memory busy.
+    SplitWork(static_cast<std::size_t>(height), static_cast<std::size_t>(width), 1,
+              [&](std::size_t first, std::size_t count) {
+                  for (std::size_t y = first; y < first + count; ++y) {
+                      PackSnapshotRow(rows[y], width, pixels + rowBytes * y, streaming);
+                  }
+              });
 
     if (m_current < m_last) {  // states were undone: they are dropped
         for (int slot = m_current + 1; slot <= m_last; ++slot) {
@@ -174,12 +153,13 @@ bool UndoHistory::Restore(int slot, Bitmap& picture) {
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(snapshot.width);
     std::uint8_t* const* rows = picture.GetRowTable();
     const bool streaming = rowBytes * static_cast<std::size_t>(snapshot.height) >= kStreamingBytes;
-    CopyRowBands(snapshot.height, rowBytes, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            UnpackSnapshotRow(snapshot.pixels.get() + rowBytes * y, snapshot.width, rows[y],
-                              streaming);
-        }
-    });
+    SplitWork(static_cast<std::size_t>(snapshot.height), static_cast<std::size_t>(snapshot.width),
+              1, [&](std::size_t first, std::size_t count) {
+                  for (std::size_t y = first; y < first + count; ++y) {
+                      UnpackSnapshotRow(snapshot.pixels.get() + rowBytes * y, snapshot.width,
+                                        rows[y], streaming);
+                  }
+              });
     return true;
 }
 
