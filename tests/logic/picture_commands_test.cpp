@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "core/picture/image_files.h"
 #include "dialog_session.h"
@@ -133,6 +134,21 @@ TEST_F(PictureCommands, SaveOfACatJpegProposesTheNameWithItsDot) {
     LoadPicture(path);
     ClickAndCancel(kIdSavePicture);
     EXPECT_EQ(m_ui.fileRequests.back().initialName, m_dir.File("cat."));
+}
+
+// The last four characters go, whatever their length in UTF-8 bytes.
+TEST_F(PictureCommands, SaveProposalDropsFourCharactersNotFourBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"photo.jp\xC3\xA9", "photo"},  // photo.jpé
+        {"\xC3\xA7"
+         "a.\xC3\xA9\xC3\xA9",
+         "\xC3\xA7"},  // ça.éé proposes ç
+    };
+    for (const auto& [name, proposed] : cases) {
+        LoadPicture(WriteTestPicture(name));
+        ClickAndCancel(kIdSavePicture);
+        EXPECT_EQ(m_ui.fileRequests.back().initialName, m_dir.File(proposed)) << name;
+    }
 }
 
 TEST_F(PictureCommands, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
