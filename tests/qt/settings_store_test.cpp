@@ -73,3 +73,23 @@ TEST(SettingsStoreTest, TwoCopiesSeeEachOthersNamesAndLoseNone) {
     QSettingsStore later(dir.File("settings/Vellum.conf"));
     EXPECT_EQ(ReadNames(later), ReadNames(script));
 }
+
+// The settings file is saved as any file the user chose is: through a link
+// to the file it points to, keeping its permission bits.
+TEST(SettingsStoreTest, WritingKeepsALinkedPrivateSettingsFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "dotfiles");
+    const std::string real = dir.Write("dotfiles/Vellum.conf", "[General]\n");
+    std::filesystem::permissions(
+        real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(real, dir.Path() / "Vellum.conf");
+    {
+        QSettingsStore store(dir.File("Vellum.conf"));
+        WriteNames(store, {"/p/one.png", "", ""});
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "Vellum.conf"));
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    QSettingsStore reread(real);
+    EXPECT_EQ(ReadNames(reread).media, "/p/one.png");
+}
