@@ -249,11 +249,13 @@ bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size
             jpeg_read_scanlines(info, &target, 1);
         }
     }
-    jpeg_finish_decompress(info);
+    // A file of several scans is read whole before its first row comes out,
+    // so this knows every scan; after finishing, the library's tables are gone.
     if (session->sourceRanDry && !EveryCoefficientArrived(*session)) {
         std::snprintf(session->reason, sizeof session->reason, "%s", session->endedEarly);
         return false;
     }
+    jpeg_finish_decompress(info);
     return true;
 }
 
