@@ -24,7 +24,7 @@ struct JpegFixture {
     J_COLOR_SPACE input = JCS_RGB;
     J_COLOR_SPACE stored = JCS_YCbCr;
     bool progressive = false;
-    bool scanPerComponent = false;  // sequential, one scan for each component
+    bool scanPerComponent = false;    // sequential, one scan for each component
     bool withoutAdobeMarker = false;  // drop the APP14 segment libjpeg writes for CMYK
     // Samples of pixel (x, y) in the input colour space.
     std::vector<std::uint8_t> (*sample)(int x, int y) = nullptr;
