@@ -241,3 +241,45 @@ bool DesignFilter(const DesignSpec& spec, DesignedFilter& filter, std::string& w
     }
     return ok;
 }
+
+NominalBands NominalBandsOf(const DesignSpec& spec) {
+    NominalBands result;
+    switch (spec.type) {
+        case DesignType::kLowPass:
+            result.bands = {{0.0, spec.cutoff, 1.0}, {spec.cutoff, 0.5, 0.0}};
+            result.cutoffs = {spec.cutoff};
+            break;
+        case DesignType::kHighPass:
+            result.bands = {{0.0, spec.cutoff, 0.0}, {spec.cutoff, 0.5, 1.0}};
+            result.cutoffs = {spec.cutoff};
+            break;
+        case DesignType::kBandPass:
+        case DesignType::kBandStop: {
+            const double inner = spec.type == DesignType::kBandPass ? 1.0 : 0.0;
+            result.bands = {{0.0, spec.low, 1.0 - inner},
+                            {spec.low, spec.high, inner},
+                            {spec.high, 0.5, 1.0 - inner}};
+            result.cutoffs = {spec.low, spec.high};
+            break;
+        }
+        case DesignType::kKaiserLowPass:
+            result.bands = {{0.0, spec.passEdge, 1.0}, {spec.stopEdge, 0.5, 0.0}};
+            result.cutoffs = {0.5 * (spec.passEdge + spec.stopEdge)};
+            break;
+        case DesignType::kKaiserHighPass:
+            result.bands = {{0.0, spec.stopEdge, 0.0}, {spec.passEdge, 0.5, 1.0}};
+            result.cutoffs = {0.5 * (spec.passEdge + spec.stopEdge)};
+            break;
+        case DesignType::kEquiripple:
+            for (std::size_t b = 0; b + 1 < spec.bands.size() && b / 2 < spec.gains.size();
+                 b += 2) {
+                result.bands.push_back({spec.bands[b], spec.bands[b + 1], spec.gains[b / 2]});
+            }
+            break;
+        case DesignType::kBox:
+        case DesignType::kGaussian:
+        case DesignType::kUnsharp:
+            break;
+    }
+    return result;
+}

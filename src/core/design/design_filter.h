@@ -19,3 +19,17 @@ struct DesignedFilter {
 // 0..0.5, edges out of order, more than kMaxDesignTaps taps, an equiripple
 // design that does not converge, ...); `filter` is then unchanged.
 bool DesignFilter(const DesignSpec& spec, DesignedFilter& filter, std::string& why);
+
+// The bands a design aims at, for drawing: pass bands (gain 1 or more) and
+// stop bands, and for the window method the cutoff frequencies. Picture
+// kernels have none.
+struct NominalBand {
+    double low;
+    double high;
+    double gain;
+};
+struct NominalBands {
+    std::vector<NominalBand> bands;
+    std::vector<double> cutoffs;
+};
+NominalBands NominalBandsOf(const DesignSpec& spec);
