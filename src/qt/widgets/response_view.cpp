@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -175,25 +176,68 @@ void ResponseView::paintEvent(QPaintEvent*) {
         painter.drawLine(QPointF(xOf(cutoff), plot.top()), QPointF(xOf(cutoff), plot.bottom()));
     }
 
-    // The curve, broken where it has no value (group delay at zeros).
+    // The curve, broken where it has no value (group delay at zeros). Where
+    // points crowd more than two to a pixel column, each column is drawn as
+    // the span of its values, which looks the same and strokes far fewer
+    // segments.
     painter.setClipRect(plot.adjusted(0, -1, 0, 1));
     QPainterPath path;
+    const bool crowded = static_cast<double>(Curve().size()) > 2.0 * plot.width();
     bool drawing = false;
+    int column = INT_MIN;
+    double low = 0.0;
+    double high = 0.0;
+    double last = 0.0;
+    auto flushColumn = [&] {
+        if (column == INT_MIN) {
+            return;
+        }
+        const double x = column + 0.5;
+        // Visit the column's extremes nearest to the previous point first.
+        const bool downFirst = std::fabs(last - high) < std::fabs(last - low);
+        const double first = downFirst ? high : low;
+        const double second = downFirst ? low : high;
+        if (drawing) {
+            path.lineTo(x, first);
+        } else {
+            path.moveTo(x, first);
+            drawing = true;
+        }
+        if (second != first) {
+            path.lineTo(x, second);
+        }
+        last = second;
+        column = INT_MIN;
+    };
     for (std::size_t i = 0; i < Curve().size(); ++i) {
         const double value = Value(i);
         if (!std::isfinite(value)) {
+            flushColumn();
             drawing = false;
             continue;
         }
         const double y = std::clamp(yOf(value), plot.top() - 10.0, plot.bottom() + 10.0);
-        const QPointF point(xOf(m_response.frequency[i]), y);
-        if (drawing) {
-            path.lineTo(point);
+        const double x = xOf(m_response.frequency[i]);
+        if (!crowded) {
+            if (drawing) {
+                path.lineTo(x, y);
+            } else {
+                path.moveTo(x, y);
+                drawing = true;
+            }
+            continue;
+        }
+        const int here = static_cast<int>(std::floor(x));
+        if (here != column) {
+            flushColumn();
+            column = here;
+            low = high = y;
         } else {
-            path.moveTo(point);
-            drawing = true;
+            low = std::min(low, y);
+            high = std::max(high, y);
         }
     }
+    flushColumn();
     painter.setPen(QPen(QColor(20, 70, 170), 1.6));
     painter.drawPath(path);
 
