@@ -96,6 +96,7 @@ class CVellumDlg : public DialogHandler,
     void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
 
     // PictureViewSource: what the picture window shows besides the picture.
+    const Bitmap* GetShownPicture() const override { return &m_picture; }
     const FilterEngine* GetPreviewEngine() const override { return m_engine.get(); }
     FilterSettings GetFilterSettings() const override;
     bool CopyPreviousPicture(Bitmap& into) const override;

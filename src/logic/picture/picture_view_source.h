@@ -13,6 +13,8 @@ class FilterEngine;
 class PictureViewSource {
   public:
     virtual ~PictureViewSource() = default;
+    // The picture the window shows.
+    virtual const Bitmap* GetShownPicture() const = 0;
     // The engine the next Apply Filter would use; null while there is none.
     virtual const FilterEngine* GetPreviewEngine() const = 0;
     // The settings the next Apply Filter would be given, from the controls

@@ -217,6 +217,7 @@ FrameWindow& QtUserInterface::CreatePictureWindow(const std::string& title, cons
                                                   std::unique_ptr<PictureWindowEvents> events) {
     auto* window = new PictureWindow(QString::fromStdString(title), outer, std::move(events));
     window->setWindowIcon(m_icon);
+    window->SetSettings(&Settings());
     TrackFrame(*window);
     return *window;
 }
