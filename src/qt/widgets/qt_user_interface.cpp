@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QWindow>
 #include <algorithm>
@@ -191,6 +192,12 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
     dialog.addAction(about);
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
     new DropLoader(dialog, [this](const std::string& path) { LoadDropped(path); });
+}
+
+void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        LoadDropped(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+    }
 }
 
 void QtUserInterface::LoadDropped(const std::string& path) {
