@@ -3,7 +3,6 @@
 // preview of the next Apply Filter, the picture before its last change,
 // the split view and the pixel readout.
 #include <QAction>
-#include <QActionGroup>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
