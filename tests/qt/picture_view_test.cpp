@@ -67,7 +67,8 @@ struct Everything {
     bool operator==(const Everything& other) const {
         return pixels == other.pixels && undoCurrent == other.undoCurrent &&
                undoLast == other.undoLast && planes.size() == other.planes.size() &&
-               std::memcmp(planes.data(), other.planes.data(), planes.size() * 4) == 0;
+               (planes.empty() ||
+                std::memcmp(planes.data(), other.planes.data(), planes.size() * 4) == 0);
     }
 };
 

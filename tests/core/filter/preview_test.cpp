@@ -94,10 +94,10 @@ struct EngineState {
     bool operator==(const EngineState& other) const {
         bool same = pixels == other.pixels && valid == other.valid && matrix == other.matrix;
         for (int p = 0; p < 3; ++p) {
-            same = same && on[p] == other.on[p] &&
-                   std::memcmp(planes[p].data(), other.planes[p].data(),
-                               planes[p].size() * sizeof(float)) == 0 &&
-                   planes[p].size() == other.planes[p].size();
+            // Bit for bit: NaN and -0 must match too.
+            same = same && on[p] == other.on[p] && planes[p].size() == other.planes[p].size() &&
+                   (planes[p].empty() || std::memcmp(planes[p].data(), other.planes[p].data(),
+                                                     planes[p].size() * sizeof(float)) == 0);
         }
         return same;
     }
