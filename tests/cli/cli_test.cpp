@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 // vellum-cli end to end: sessions run as a script runs them, with the saved
 // files compared with the core's own results.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,48 +15,16 @@
 #include "core/picture/image_files.h"
 #include "core/response/curve_data.h"
 #include "logic/response/frequency_view.h"
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class CliTest : public ::testing::Test {
   protected:
     // Runs vellum-cli with the arguments, its settings in the test's folder.
     RunResult Run(const std::vector<std::string>& args) {
-        const std::string outPath = m_dir.File("stdout.txt");
-        const std::string errPath = m_dir.File("stderr.txt");
-        const std::string config = m_dir.File("config");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(err, 2);
-            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            std::vector<char*> argv;
-            std::string program = VELLUM_CLI_PATH;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = args;
-            for (std::string& arg : copies) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        RunResult result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Text(outPath);
-        result.err = Text(errPath);
-        return result;
+        return RunProgram(VELLUM_CLI_PATH, args, m_dir);
     }
 
     static std::string Text(const std::string& path) {

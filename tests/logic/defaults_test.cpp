@@ -3,8 +3,8 @@
 // dialogs, written right after the user confirms one.
 #include <gtest/gtest.h>
 
-#include "dialog_session.h"
 #include "logic/app/registry_key.h"
+#include "support/dialog_session.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "core/filter/filter_engine.h"
-#include "dialog_session.h"
 #include "logic/filter/filter_name.h"
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_session.h"
 
 namespace {
 
@@ -130,16 +130,16 @@ TEST_F(FilterCommands, DisplayFilterOpensAndClosesThePlotWindow) {
     Click(kIdDisplayFilter);
     FakeFrameWindow* plot = m_ui.OpenPlotWindow();
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(plot->title, "Lumen Data - Filter Frequency");
-    EXPECT_EQ(plot->outer.left, 50);
-    EXPECT_EQ(plot->outer.top, 50);
-    EXPECT_EQ(plot->outer.right, 400);
-    EXPECT_EQ(plot->outer.bottom, 300);
+    EXPECT_EQ(plot->Title(), "Lumen Data - Filter Frequency");
+    EXPECT_EQ(plot->GetWindowRect().left, 50);
+    EXPECT_EQ(plot->GetWindowRect().top, 50);
+    EXPECT_EQ(plot->GetWindowRect().right, 400);
+    EXPECT_EQ(plot->GetWindowRect().bottom, 300);
     EXPECT_TRUE(plot->visible);
     // Painted at once: the empty filter, magnitude curve on row 52.
     EXPECT_EQ(plot->log.back(), "update");
     ASSERT_EQ(plot->paints, 1);
-    const auto& calls = plot->lastCanvas.calls;
+    const auto calls = plot->lastCanvas.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "segment 43,52 43,52"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "font 5x4 Times New Roman"), calls.end());
 
@@ -155,7 +155,7 @@ TEST_F(FilterCommands, DisplayFilterOpensAndClosesThePlotWindow) {
     EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
     Click(kIdDisplayFilter);
     ASSERT_NE(m_ui.OpenPlotWindow(), nullptr);
-    EXPECT_EQ(m_ui.OpenPlotWindow()->outer.left, 50);
+    EXPECT_EQ(m_ui.OpenPlotWindow()->GetWindowRect().left, 50);
     EXPECT_EQ(m_ui.PlotWindows().size(), 2u);
 }
 
@@ -172,11 +172,11 @@ TEST_F(FilterCommands, PlotWindowClosedAnywayIsCreatedAnewByTheNextUpdate) {
 TEST_F(FilterCommands, PlotFollowsTheOuterSizeOfItsWindow) {
     Click(kIdDisplayFilter);
     FakeFrameWindow* plot = m_ui.OpenPlotWindow();
-    plot->outer = {50, 50, 50 + 99, 50 + 250};  // too narrow: nothing drawn
+    plot->SetWindowRect({50, 50, 50 + 99, 50 + 250});  // too narrow: nothing drawn
     plot->Update();
-    EXPECT_TRUE(plot->lastCanvas.calls.empty());
-    plot->outer = {50, 50, 50 + 600, 50 + 400};
+    EXPECT_TRUE(plot->lastCanvas.Calls().empty());
+    plot->SetWindowRect({50, 50, 50 + 600, 50 + 400});
     plot->Update();
-    const auto& calls = plot->lastCanvas.calls;
+    const auto calls = plot->lastCanvas.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "font 8x7 Times New Roman"), calls.end());
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_ui.h"
+#include "support/fake_ui.h"
 
 TEST(RegistryKey, ReadsValuesThatFitTheBufferWithTheirNull) {
     FakeSettingsStore store;

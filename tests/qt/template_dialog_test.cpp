@@ -189,7 +189,7 @@ TEST(TemplateDialogKeysTest, ProgressBarTakesItsRangeAndPosition) {
 
 TEST(ModalRunTest, OwnersTakeNoInputOtherWindowsDo) {
     EnsureQtApp();
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<FakeSettingsStore>());
     RecordingHandler mainHandler;
     RecordingHandler medianHandler;
     RecordingHandler swapHandler;

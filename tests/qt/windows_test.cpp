@@ -68,7 +68,7 @@ class PictureWindowTest : public ::testing::Test {
     }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<FakeSettingsStore>()};
     Bitmap m_bitmap;
     CPicWnd* m_slot = nullptr;
     CPicWnd* m_wnd = nullptr;
@@ -152,7 +152,7 @@ bool IsBlack(const QImage& image, int x, int y) {
 
 TEST(PlotWindowTest, PaintsAxesTicksAndCurvesAtTheComputedPixels) {
     EnsureQtApp();
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<FakeSettingsStore>());
     CLumenDataWindow* slot = nullptr;
     CLumenDataWindow* plot = CLumenDataWindow::Open(ui, &slot);
     ASSERT_NE(plot, nullptr);
