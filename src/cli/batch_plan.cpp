@@ -16,9 +16,9 @@ namespace {
 constexpr int kNoFile = -1;
 
 // The runner's steps a batch admits, each with the argument that names a
-// file read once for the whole batch (kNoFile when none). Steps left out
-// choose or reload the picture, save it, or write files of their own: the
-// batch does the loading and saving.
+// file read once for the whole batch (kNoFile when none); a new step is
+// admitted by a line here. Steps left out choose or reload the picture, save
+// it, or write files of their own: the batch does the loading and saving.
 struct BatchStepRule {
     const char* step;
     int fileArg;
@@ -229,8 +229,20 @@ std::string BatchHelpText() {
         text += " " + name;
         column += 1 + name.size();
     }
+    std::vector<std::string> readOnce;
+    for (const BatchStepRule& rule : kBatchSteps) {
+        if (rule.fileArg != kNoFile) {
+            readOnce.push_back(rule.step);
+        }
+    }
+    text += "\nThe files of ";
+    for (std::size_t i = 0; i < readOnce.size(); ++i) {
+        text += readOnce[i] + (i + 2 < readOnce.size()    ? ", "
+                               : i + 2 == readOnce.size() ? " and "
+                                                          : "");
+    }
     text +=
-        "\nThe files of --filter, --load-project and --mix are read once for the batch.\n"
+        " are read once for the batch.\n"
         "A picture that fails is reported as one line \"PICTURE: message\" and nothing is\n"
         "saved for it. Exit status: 0 when every picture was saved, 1 when any failed,\n"
         "2 for a usage error (before any picture is touched). On a terminal a progress\n"
