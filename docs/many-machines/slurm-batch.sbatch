@@ -22,10 +22,11 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/vellum-$SLURM_ARRAY_JOB_ID-$SLURM_ARRAY_TAS
 trap 'rm -rf "$scratch"' EXIT
 
 # Send the inputs: the task's pictures keep their paths below the scratch
-# folder, so a failure line names a picture as list.txt does.
+# folder, so a failure line names a picture as list.txt does. A picture that
+# cannot be copied is left to the batch, which reports it as a failure line.
 mapfile -t pictures < "$chunk"
 cp recipe.vlp "$scratch/"
-cp --parents -- "${pictures[@]}" "$scratch/"
+cp --parents -- "${pictures[@]}" "$scratch/" 2>/dev/null || true
 
 # One batch; a picture that fails leaves its line on standard error, which is
 # this task's logs/*.failures file.

@@ -3,6 +3,7 @@
 // machine alone (-S :), the Slurm one run as one array task would run it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli/cli_fixture.h"
@@ -90,7 +91,8 @@ TEST_F(ManyMachinesTest, SlurmScriptParsesAndRunsAsOneArrayTask) {
 
     // What sbatch would give the task: its number, the job's, its processors.
     fs::create_directory(m_dir.File("chunks"));
-    m_dir.Write("chunks/part.0003", "photos/a.bmp\nphotos/broken.bmp\nphotos/b.bmp\n");
+    m_dir.Write("chunks/part.0003",
+                "photos/a.bmp\nphotos/broken.bmp\nphotos/gone.bmp\nphotos/b.bmp\n");
     m_dir.Write("chunks/part.0004", "photos/sub/c.bmp\n");
     fs::create_directory(m_dir.File("scratch"));
     for (const char* task : {"3", "4"}) {
@@ -101,8 +103,13 @@ TEST_F(ManyMachinesTest, SlurmScriptParsesAndRunsAsOneArrayTask) {
                                                         {"TMPDIR", m_dir.File("scratch")}}));
         if (std::string(task) == "3") {
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.err.rfind("photos/broken.bmp: Error decoding broken.bmp", 0), 0u)
-                << run.err;
+            // Two processors: the lines come in the order the pictures end.
+            for (const char* line : {"photos/broken.bmp: Error decoding broken.bmp",
+                                     "photos/gone.bmp: Error decoding gone.bmp"}) {
+                EXPECT_NE(("\n" + run.err).find(std::string("\n") + line), std::string::npos)
+                    << run.err;
+            }
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2);
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
         }
