@@ -27,6 +27,7 @@ struct BatchStepRule {
 constexpr BatchStepRule kBatchSteps[] = {
     {"--mix", 0},
     {"--filter", 0},
+    {"--design", 1},
     {"--load-project", 0},
     {"--clear-filter", kNoFile},
     {"--rgb", kNoFile},

@@ -120,6 +120,31 @@ TEST_F(BatchTest, AFailingPictureIsOneLineAndTheBatchGoesOn) {
     EXPECT_TRUE(FilesIn(m_dir.File("out2")).empty());
 }
 
+TEST_F(BatchTest, ADesignedFilterIsTheSameForEveryPicture) {
+    WritePicture("a.bmp", 9, 7, 1);
+    WritePicture("b.bmp", 9, 7, 2);
+    RunResult run = Run({"--batch", "out", "--design", "gaussian:sigma=1.2", "blur.txt", "--apply",
+                         "--", "a.bmp", "b.bmp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"a.bmp", "b.bmp"}) {
+        ASSERT_EQ(Run({"--load", name, "--design", "gaussian:sigma=1.2", "alone.txt", "--apply",
+                       "--save", "alone.bmp"})
+                      .status,
+                  0);
+        EXPECT_EQ(Bytes(m_dir.File(std::string("out/") + name)), Bytes(m_dir.File("alone.bmp")));
+    }
+    EXPECT_EQ(Bytes(m_dir.File("blur.txt")), Bytes(m_dir.File("alone.txt")));
+
+    // A design that cannot be made fails each picture with its reason.
+    run = Run({"--batch", "out2", "--jobs", "1", "--design", "lowpass:taps=31,cutoff=0.7",
+               "bad.txt", "--", "a.bmp", "b.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "a.bmp: The cutoff must lie between 0 and 0.5 cycles/sample (0.7 given).\n"
+              "b.bmp: The cutoff must lie between 0 and 0.5 cycles/sample (0.7 given).\n");
+    EXPECT_TRUE(FilesIn(m_dir.File("out2")).empty());
+}
+
 TEST_F(BatchTest, UsageErrorsExitWithTwoBeforeAnyPicture) {
     WritePicture("in/x.bmp", 4, 4);
     WritePicture("in/x.png", 4, 4);

@@ -6,7 +6,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -17,13 +16,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string TemporaryNameBeside(const std::string& path) {
-    std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    return path + suffix;
-}
 
 std::string TooLarge(std::size_t maxBytes) {
     return "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
@@ -135,34 +127,4 @@ void ReadOnceFromNowOn(const std::string& path) {
 void ForgetReadOnceFiles() {
     std::lock_guard<std::mutex> lock(g_keptMutex);
     g_kept.clear();
-}
-
-bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                        std::string& why) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        why = "a folder of that name exists";
-        return false;
-    }
-    const std::string temporary = TemporaryNameBeside(path);
-    std::FILE* raw = std::fopen(temporary.c_str(), "wb");
-    if (!raw) {
-        why = "the file cannot be created";
-        return false;
-    }
-    const bool written = std::fwrite(bytes, 1, size, raw) == size;
-    const bool flushed = std::fflush(raw) == 0;
-    const bool closed = std::fclose(raw) == 0;
-    if (!written || !flushed || !closed) {
-        why = "the file cannot be written (is the disk full?)";
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        why = "the file cannot be replaced: " + error.message();
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
 }
