@@ -236,14 +236,12 @@ std::string BatchHelpText() {
             readOnce.push_back(rule.step);
         }
     }
-    text += "\nThe files of ";
+    text += "\nRead once for the whole batch: the files of\n ";
     for (std::size_t i = 0; i < readOnce.size(); ++i) {
-        text += readOnce[i] + (i + 2 < readOnce.size()    ? ", "
-                               : i + 2 == readOnce.size() ? " and "
-                                                          : "");
+        text += (i == 0 ? " " : i + 1 == readOnce.size() ? " and " : ", ") + readOnce[i];
     }
     text +=
-        " are read once for the batch.\n"
+        ".\n"
         "A picture that fails is reported as one line \"PICTURE: message\" and nothing is\n"
         "saved for it. Exit status: 0 when every picture was saved, 1 when any failed,\n"
         "2 for a usage error (before any picture is touched). On a terminal a progress\n"
