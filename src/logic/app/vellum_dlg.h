@@ -9,6 +9,7 @@
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
 #include "core/picture/undo_history.h"
+#include "logic/app/command_gate.h"
 #include "logic/app/dialog_view.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
@@ -44,6 +45,10 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     void OnCommand(int id) override;
     void OnHScroll(int id) override;
     void OnDestroy() override;
+    // While a command runs (a filter pass keeps its progress on the screen
+    // and lets window events through), every other command is refused: the
+    // buttons, the About entry, the effect dialogs' Apply and a dropped file.
+    bool AcceptsCommands() const override { return !m_gate.IsBusy(); }
     // True when the command was the About entry (shown here); other system
     // commands are the front end's.
     bool OnSysCommand(int command);
@@ -90,6 +95,7 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     void ApplyMedian(int length) override;
     void ApplySwap(int mode) override;
     void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
+    bool IsCommandRunning() const override { return m_gate.IsBusy(); }
 
     // Sets one weight and shows it on its track bar and label as ShowWeights
     // does (the other track bar is not touched).
@@ -116,6 +122,8 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     bool HasResponseBuffers() const { return m_response != nullptr; }
 
   private:
+    static bool FollowsItsOwnControl(int id);
+    void RouteCommand(int id);
     void ShowMessage(const std::string& text) override;  // MessageSink
     void Message(const std::string& text);
 
@@ -138,6 +146,7 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
 
     UserInterface& m_ui;
     DialogView* m_view = nullptr;
+    CommandGate m_gate;
     ProgressDialogFactory m_progressFactory;
 
     UndoHistory m_undo;

@@ -190,11 +190,13 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
     });
     dialog.addAction(about);
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-    new DropLoader(dialog, [this](const std::string& path) { LoadDropped(path); });
+    new DropLoader(
+        dialog, [this](const std::string& path) { LoadDropped(path); },
+        [this] { return m_main && m_main->Handler().AcceptsCommands(); });
 }
 
 void QtUserInterface::LoadDropped(const std::string& path) {
-    if (!m_main)
+    if (!m_main || !m_main->Handler().AcceptsCommands())
         return;
     int command = kIdLoadPicture;
     switch (ClassifyDroppedPath(path)) {
