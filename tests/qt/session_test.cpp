@@ -198,6 +198,33 @@ TEST_F(MainDialogTest, HelpOpensAtItsContextOrSaysItFailed) {
     ui.EndMainDialog();
 }
 
+TEST_F(MainDialogTest, F1OpensTheHelpAtTheTopicOfEveryDialogWithAHelpButton) {
+    const auto helpTopic = [this] { return m_ui.Help() ? m_ui.Help()->source().fragment() : ""; };
+    const std::pair<int, const char*> modeless[] = {{kMainTemplate, "context-1"},
+                                                    {kEffectsTemplate, "context-80"},
+                                                    {kMedianTemplate, "context-81"},
+                                                    {kCoringTemplate, "context-83"}};
+    for (const auto& [templateId, topic] : modeless) {
+        TemplateDialog* dialog = m_ui.FindDialog(templateId);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        QTest::keyClick(dialog->Control(kIdHelp), Qt::Key_F1);
+        EXPECT_EQ(helpTopic(), topic) << templateId;
+    }
+    // The Swap dialog runs modally from the Effects dialog.
+    QString swapTopic;
+    QTimer::singleShot(0, [&] {
+        TemplateDialog* swap = m_ui.FindDialog(kSwapTemplate);
+        ASSERT_NE(swap, nullptr);
+        QTest::keyClick(swap->Control(kIdHelp), Qt::Key_F1);
+        swapTopic = helpTopic();
+        swap->EndDialog(kIdCancel);
+    });
+    QTest::mouseClick(m_ui.FindDialog(kEffectsTemplate)->Control(kIdSwapBands), Qt::LeftButton);
+    EXPECT_EQ(swapTopic, "context-82");
+    EXPECT_TRUE(m_prompter->messages.empty());
+}
+
 // Offers a file to a window as a drag would; true when the window takes it.
 bool Offer(QWidget* target, const std::string& path) {
     QMimeData mime;
