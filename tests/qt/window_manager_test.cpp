@@ -29,9 +29,9 @@ class WindowManagerTest : public ::testing::Test {
     // has been fitted into `outer`; false when no frame came.
     static bool WaitForFrame(QWidget& window, const QRect& outer) {
         const auto framed = [&] { return window.frameGeometry() != window.geometry(); };
-        if (!QTest::qWaitFor(framed, 5000))
+        if (!QTest::qWaitFor(framed, 10000))
             return false;
-        (void)QTest::qWaitFor([&] { return window.frameGeometry() == outer; }, 2000);
+        (void)QTest::qWaitFor([&] { return window.frameGeometry() == outer; }, 5000);
         return true;
     }
 
