@@ -216,6 +216,7 @@ TEST_F(MainDialog, NoOtherCommandStartsWhileAPassRuns) {
                 EXPECT_EQ(m_ui.fileRequests.size(), requests) << passName << ": " << name;
             }
             EXPECT_FALSE(m_dialog.AcceptsCommands());
+            EXPECT_EQ(m_dialog.GetPreviewEngine(), nullptr);  // no preview reads it meanwhile
         };
         startPass();
         m_ui.onProgress = nullptr;

@@ -8,6 +8,7 @@ void CVellumDlg::ApplyMedian(int length) {
     if (!hold.Held()) {
         return;
     }
+    SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
         Message("No valid picture file loaded");
@@ -27,6 +28,7 @@ void CVellumDlg::ApplySwap(int mode) {
     if (!hold.Held()) {
         return;
     }
+    SourceChange change(*this);
     // The selection is checked before the picture; the swap reads no control.
     if (mode == 0) {
         Message("Nothing selected");
@@ -48,6 +50,7 @@ void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) 
     if (!hold.Held()) {
         return;
     }
+    SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
         Message("No valid picture file loaded");
