@@ -3,10 +3,12 @@
 // files compared with the core's own results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_fixture.h"
 #include "core/common/c_format.h"
 #include "core/design/design_filter.h"
 #include "core/filter/filter_engine.h"
@@ -15,57 +17,7 @@
 #include "core/picture/image_files.h"
 #include "core/response/curve_data.h"
 #include "logic/response/frequency_view.h"
-#include "support/cli_runner.h"
 #include "support/temp_dir.h"
-
-namespace {
-
-class CliTest : public ::testing::Test {
-  protected:
-    // Runs vellum-cli with the arguments, its settings in the test's folder.
-    RunResult Run(const std::vector<std::string>& args) {
-        return RunProgram(VELLUM_CLI_PATH, args, m_dir);
-    }
-
-    static std::string Text(const std::string& path) {
-        const auto bytes = ReadBytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    std::string WritePicture(const std::string& name, int width, int height) {
-        Bitmap bitmap;
-        bitmap.Create(width, height, 32, false);
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = bitmap.GetRowTable()[y];
-            for (int x = 0; x < width; ++x) {
-                row[4 * x + 0] = static_cast<std::uint8_t>((x * 41 + y * 3) % 256);
-                row[4 * x + 1] = static_cast<std::uint8_t>((x * 7 + y * y * 19) % 256);
-                row[4 * x + 2] = static_cast<std::uint8_t>((250 - x * 5 - y * 13 + 512) % 256);
-                row[4 * x + 3] = 255;
-            }
-        }
-        const std::string path = m_dir.File(name);
-        bitmap.SaveAsBmp(path);
-        return path;
-    }
-
-    static std::vector<std::uint8_t> Pixels(const Bitmap& bitmap) {
-        std::vector<std::uint8_t> pixels;
-        for (int y = 0; y < bitmap.GetHeight(); ++y) {
-            const std::uint8_t* row = bitmap.GetRowTable()[y];
-            pixels.insert(pixels.end(), row, row + 4 * bitmap.GetWidth());
-        }
-        return pixels;
-    }
-
-    static void Read(const std::string& path, Bitmap& bitmap) {
-        PictureReader().ReadFile(path, bitmap);
-    }
-
-    TempDir m_dir;
-};
-
-}  // namespace
 
 TEST_F(CliTest, FilterSessionSavesWhatTheCoreComputes) {
     const std::string picture = WritePicture("photo.bmp", 12, 9);

@@ -11,7 +11,7 @@ namespace {
 using DefaultNames = DialogSession;
 
 std::map<std::string, std::string>& Values(FakeUi& ui) {
-    return ui.settings.keys[kDefaultsKeyPath];
+    return ui.settings.AllKeys()[kDefaultsKeyPath];
 }
 
 }  // namespace

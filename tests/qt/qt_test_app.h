@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "logic/app/memory_settings_store.h"
 #include "qt/widgets/file_dialogs.h"
-#include "support/fake_settings_store.h"
 
 class QWidget;
 

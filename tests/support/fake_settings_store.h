@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "logic/app/settings_store.h"
+#include "logic/app/memory_settings_store.h"
 
-// A settings store in memory that logs every call in order.
-class FakeSettingsStore : public SettingsStore {
+// Settings in memory that log every call in order, and can refuse to create
+// a key.
+class FakeSettingsStore : public MemorySettingsStore {
   public:
     bool KeyExists(const std::string& keyPath) override;
     bool CreateKey(const std::string& keyPath, const std::string& classText) override;
@@ -17,7 +17,6 @@ class FakeSettingsStore : public SettingsStore {
     bool SetString(const std::string& keyPath, const std::string& name,
                    const std::string& text) override;
 
-    std::map<std::string, std::map<std::string, std::string>> keys;
     std::vector<std::string> log;  // "open", "create", "read <name>", "write <name>=<text>"
     bool failCreate = false;
 };

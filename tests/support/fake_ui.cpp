@@ -6,7 +6,7 @@
 
 #include "logic/app/control_ids.h"
 #include "logic/app/dialog_templates.h"
-#include "support/fake_misuse.h"
+#include "support/kit_failure.h"
 
 // ---- FakeDialog
 
@@ -22,7 +22,7 @@ FakeDialog::~FakeDialog() {
 
 void FakeDialog::Click(int id) {
     if (Template().Find(id) != nullptr && !IsEnabled(id)) {
-        FakeMisuse("clicked a disabled control " + std::to_string(id));
+        KitFailure("clicked a disabled control " + std::to_string(id));
     }
     ControlStates::Click(id, m_handler);
 }
@@ -34,6 +34,13 @@ void FakeDialog::MoveTrack(int id, int position) {
         m_handler.OnVScroll(id);
     } else {
         m_handler.OnHScroll(id);
+    }
+}
+
+void FakeDialog::SetProgressPos(int id, int position) {
+    ControlStates::SetProgressPos(id, position);
+    if (m_ui.onProgress) {
+        m_ui.onProgress();
     }
 }
 
@@ -84,7 +91,7 @@ void FakeFrameWindow::Show() {
 
 void FakeFrameWindow::Destroy() {
     if (destroyed) {
-        FakeMisuse("destroyed a window twice: " + Title());
+        KitFailure("destroyed a window twice: " + Title());
         return;
     }
     log.push_back("destroy");
@@ -117,7 +124,7 @@ std::optional<std::string> FakeUi::AskFileName(const FileDialogRequest& request)
     events.push_back(request.open ? "open dialog" : "save dialog");
     if (fileAnswers.empty()) {
         if (!cancelUnanswered) {
-            FakeMisuse("a file dialog came with no answer queued");
+            KitFailure("a file dialog came with no answer queued");
         }
         return std::nullopt;
     }
@@ -152,7 +159,7 @@ int FakeUi::RunModalDialog(int templateId, DialogHandler& handler) {
         dialog.Click(kIdCancel);  // the user closes it
     }
     if (!dialog.HasEnded()) {
-        FakeMisuse("modal dialog " + std::to_string(templateId) + " did not end");
+        KitFailure("modal dialog " + std::to_string(templateId) + " did not end");
     }
     return dialog.GetResult();
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "support/fake_misuse.h"
+#include "support/kit_failure.h"
 
 #ifdef VELLUM_TEST_KIT_GTEST
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 #include <cstdlib>
 #endif
 
-void FakeMisuse(const std::string& what) {
+void KitFailure(const std::string& what) {
 #ifdef VELLUM_TEST_KIT_GTEST
     ADD_FAILURE() << what;
 #else
-    std::fprintf(stderr, "misuse of a fake: %s\n", what.c_str());
+    std::fprintf(stderr, "test kit: %s\n", what.c_str());
     std::abort();
 #endif
 }
