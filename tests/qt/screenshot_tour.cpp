@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Opens the desktop program's windows on a made-up picture and filter and
-// saves a picture of each: the main dialog, the picture window, the plot and
-// the effect dialogs. Run by scripts/screenshots under a virtual display.
+// saves a picture of each: the main dialog, the picture window, the plot,
+// the effect dialogs and the filter designer. Run by scripts/screenshots under a virtual display.
 //   vellum_screenshot_tour OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "core/picture/bitmap.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
+#include "qt/widgets/design_window.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/plot_window.h"
 #include "qt/widgets/qt_user_interface.h"
@@ -116,8 +118,25 @@ int main(int argc, char** argv) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
-        if (qobject_cast<PictureWindow*>(window))
+        if (auto* picture = qobject_cast<PictureWindow*>(window)) {
             Save(window, folder, "picture-window.png");
+            // The picture as loaded on the left, the live preview of the
+            // filter on the right, at 2 x.
+            Click(&main, kIdUndo);
+            picture->Zoom(ZoomCommand::In, QPoint(200, 190));
+            picture->SetPreview(true);
+            picture->SetSplit(true);
+            Settle();
+            for (int i = 0; i < 200 && !picture->IsPreviewCurrent(); ++i)
+                QTest::qWait(20);
+            picture->findChild<QLabel*>("zoom-flash")->hide();
+            Settle();
+            Save(window, folder, "split-preview.png");
+            picture->SetSplit(false);
+            picture->SetPreview(false);
+            picture->Zoom(ZoomCommand::Actual, QPoint(0, 0));
+            Click(&main, kIdRedo);
+        }
         if (qobject_cast<PlotWindow*>(window))
             Save(window, folder, "frequency-plot.png");
     }
@@ -155,6 +174,17 @@ int main(int argc, char** argv) {
         Click(swap, kIdCancel);
     });
     Click(effects, kIdSwapBands);
+
+    ui.OpenDesigner();
+    DesignWindow* designer = ui.Designer();
+    DesignSpec spec;
+    std::string why;
+    ParseDesign("kaiser-lowpass:pass=0.1,stop=0.15,atten=60", spec, why);
+    designer->SetDesign(spec);
+    designer->resize(1000, 620);
+    designer->move(10, 10);
+    Settle();
+    Save(designer, folder, "designer.png");
 
     ui.EndMainDialog();
     return 0;
