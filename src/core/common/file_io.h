@@ -15,6 +15,11 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& why);
 
+// Reads at most the first `maxBytes` bytes of a regular file, refusing what
+// ReadWholeFile refuses; a longer file is no error.
+bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why);
+
 // Writes `bytes` to a new file beside `path` and renames it over `path` only
 // when it is whole, so a failed save never leaves a truncated or empty file
 // where the old one was. A symbolic link is followed: the file it points to
