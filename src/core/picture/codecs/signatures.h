@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 #include "core/common/little_endian.h"
@@ -19,6 +20,11 @@ inline constexpr std::string_view kBmpSignature = "BM";
 inline constexpr std::string_view kTiffIntelSignature{"II\x2A\x00", 4};
 inline constexpr std::string_view kTiffMotorolaSignature{"MM\x00\x2A", 4};
 inline constexpr std::string_view kGifSignature = "GIF8";
+// A Macintosh PICT file: past its 512-byte preamble and picture header, one
+// of these version marks at byte 522.
+inline constexpr std::size_t kPictMarkAt = 522;
+inline constexpr std::string_view kPictMarks[] = {
+    {"\x00\x11\x02\xFF", 4}, {"\x00\x11\x01", 3}, {"\x11\x01\x01\x00", 4}};
 inline constexpr std::string_view kJpegSignature = "\xFF\xD8\xFF";
 inline constexpr std::string_view kPngSignature = "\x89PNG";
 inline constexpr std::string_view kEpsSignature = "\xC5\xD0\xD3\xC6";
@@ -63,9 +69,9 @@ inline bool IsPictFile(const std::uint8_t* d, std::size_t n) {
     if (n <= 540) {
         return false;
     }
-    const std::uint8_t* p = d + 522;
-    return std::memcmp(p, "\x00\x11\x02\xFF", 4) == 0 || std::memcmp(p, "\x00\x11\x01", 3) == 0 ||
-           std::memcmp(p, "\x11\x01\x01\x00", 4) == 0;
+    return std::any_of(std::begin(kPictMarks), std::end(kPictMarks), [&](std::string_view mark) {
+        return StartsWith(d + kPictMarkAt, n - kPictMarkAt, mark);
+    });
 }
 
 inline bool IsJpegFile(const std::uint8_t* d, std::size_t n) {
