@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,6 +16,29 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string TooLarge(std::size_t maxBytes) {
+    return "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+}
+
+// What the first read of a read-once path got.
+struct KeptFile {
+    std::mutex mutex;  // held through the first read, so it happens once
+    bool read = false;
+    bool ok = false;
+    bool tooLarge = false;
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+};
+
+std::mutex g_keptMutex;
+std::map<std::string, std::shared_ptr<KeptFile>> g_kept;
+
+std::shared_ptr<KeptFile> FindKept(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    const auto found = g_kept.find(path);
+    return found == g_kept.end() ? nullptr : found->second;
+}
 
 // Opens a regular file for reading. Directories, FIFOs and devices are
 // refused before they are opened, so nothing blocks or reads forever.
@@ -33,6 +58,62 @@ FilePtr OpenRegularFile(const std::string& path, std::string& why) {
         why = "the file cannot be opened";
     }
     return file;
+}
+
+bool ReadFromDisk(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                  std::string& why) {
+    FilePtr file = OpenRegularFile(path, why);
+    if (!file) {
+        return false;
+    }
+    std::error_code error;
+    bytes.clear();
+    // Reserve the size the file has now, so reading a large picture does not
+    // copy it over and over; the loop below still stops at the real end.
+    const std::uintmax_t expected = fs::file_size(path, error);
+    if (!error && expected <= maxBytes) {
+        bytes.reserve(static_cast<std::size_t>(expected));
+    }
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        if (got > maxBytes - bytes.size()) {
+            why = TooLarge(maxBytes);
+            bytes.clear();
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        if (got < sizeof buffer) {
+            break;
+        }
+    }
+    if (std::ferror(file.get())) {
+        why = "the file cannot be read";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes,
+              std::vector<std::uint8_t>& bytes, std::string& why) {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!kept.read) {
+        // Read with the largest limit; each caller's own limit applies below.
+        kept.ok = ReadFromDisk(path, kMaxInputFileBytes, kept.bytes, kept.why);
+        kept.tooLarge = !kept.ok && kept.why == TooLarge(kMaxInputFileBytes);
+        kept.read = true;
+    }
+    if (kept.tooLarge || (kept.ok && kept.bytes.size() > maxBytes)) {
+        why = TooLarge(maxBytes);
+        return false;
+    }
+    if (!kept.ok) {
+        why = kept.why;
+        return false;
+    }
+    bytes = kept.bytes;
+    return true;
 }
 
 }  // namespace
@@ -55,35 +136,21 @@ bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<st
 
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& why) {
-    FilePtr file = OpenRegularFile(path, why);
-    if (!file) {
-        return false;
+    if (const std::shared_ptr<KeptFile> kept = FindKept(path)) {
+        return ReadKept(*kept, path, maxBytes, bytes, why);
     }
-    std::error_code error;
-    bytes.clear();
-    // Reserve the size the file has now, so reading a large picture does not
-    // copy it over and over; the loop below still stops at the real end.
-    const std::uintmax_t expected = fs::file_size(path, error);
-    if (!error && expected <= maxBytes) {
-        bytes.reserve(static_cast<std::size_t>(expected));
+    return ReadFromDisk(path, maxBytes, bytes, why);
+}
+
+void ReadOnceFromNowOn(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    std::shared_ptr<KeptFile>& kept = g_kept[path];
+    if (!kept) {
+        kept = std::make_shared<KeptFile>();
     }
-    std::uint8_t buffer[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (got > maxBytes - bytes.size()) {
-            why = "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
-            bytes.clear();
-            return false;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-        if (got < sizeof buffer) {
-            break;
-        }
-    }
-    if (std::ferror(file.get())) {
-        why = "the file cannot be read";
-        bytes.clear();
-        return false;
-    }
-    return true;
+}
+
+void ForgetReadOnceFiles() {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    g_kept.clear();
 }

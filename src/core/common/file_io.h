@@ -16,9 +16,19 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<st
                    std::string& why);
 
 // Reads at most the first `maxBytes` bytes of a regular file, refusing what
-// ReadWholeFile refuses; a longer file is no error.
+// ReadWholeFile refuses; a longer file is no error. Read-once paths do not
+// apply: this always reads the disk.
 bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& why);
+
+// Marks a path whose content is fixed by its first read: that read keeps what
+// it got (the bytes, or the failure), and every later ReadWholeFile of the
+// same path, from any thread, gets the same without touching the disk. A run
+// that applies the same files to many pictures reads each of them once.
+// Paths are compared as given.
+void ReadOnceFromNowOn(const std::string& path);
+// Drops every kept file; later reads go to the disk again.
+void ForgetReadOnceFiles();
 
 // Writes `bytes` to a new file beside `path` and renames it over `path` only
 // when it is whole, so a failed save never leaves a truncated or empty file

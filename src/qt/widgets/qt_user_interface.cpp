@@ -218,7 +218,9 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
     dialog.addAction(design);
     AddDesignButton(dialog, [this] { OpenDesigner(); });
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-    new DropLoader(dialog, [this](const std::string& path) { LoadDropped(path); });
+    new DropLoader(
+        dialog, [this](const std::string& path) { LoadDropped(path); },
+        [this] { return m_main && m_main->Handler().AcceptsCommands(); });
 }
 
 void QtUserInterface::OpenDesigner() {
@@ -247,7 +249,7 @@ void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {
 }
 
 void QtUserInterface::LoadDropped(const std::string& path) {
-    if (!m_main)
+    if (!m_main || !m_main->Handler().AcceptsCommands())
         return;
     const int command = DroppedFileCommand(path);
     AnswerNextFileDialog(path);
