@@ -289,4 +289,23 @@ TEST_F(MainDialogTest, DroppedFilesLoadByTheirContent) {
     EXPECT_TRUE(m_prompter->messages.empty());
 }
 
+TEST_F(MainDialogTest, FilesNamedOnTheCommandLineOpenAsDrops) {
+    TempDir dir;
+    const std::string filter = dir.Write("lowpass.txt", "0.25\n0.5\n0.25\n");
+    const std::string picture = dir.Write("picture.bmp", SmallPictureBmp());
+    const std::string broken = dir.Write("broken.png", "\x89PNG but not really");
+    m_ui.OpenFiles({filter, picture});
+    EXPECT_EQ(Label(kIdFilterLength), "3");
+    EXPECT_TRUE(m_dialog.IsPictureLoaded());
+    EXPECT_TRUE(m_prompter->messages.empty());
+
+    // The same message a drop of that file gives.
+    Drop(m_main, broken);
+    ASSERT_EQ(m_prompter->messages.size(), 1u);
+    m_ui.OpenFiles({broken});
+    ASSERT_EQ(m_prompter->messages.size(), 2u);
+    EXPECT_EQ(m_prompter->messages[1], m_prompter->messages[0]);
+    EXPECT_TRUE(m_prompter->requests.empty());
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/filter/progress_dlg.h"
+#include "logic/picture/picture_view_source.h"
 #include "logic/response/frequency_view.h"
 
 class CLumenDataWindow;
@@ -32,7 +33,10 @@ class UserInterface;
 // the picture and the history stay as they were.
 inline constexpr const char* kNoMemoryForPlanes = "Not enough memory for the picture's planes";
 
-class CVellumDlg : public DialogHandler, public EffectCommands, private MessageSink {
+class CVellumDlg : public DialogHandler,
+                   public EffectCommands,
+                   public PictureViewSource,
+                   private MessageSink {
   public:
     explicit CVellumDlg(UserInterface& ui);
     ~CVellumDlg() override;
@@ -91,6 +95,12 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     void ApplySwap(int mode) override;
     void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
 
+    // PictureViewSource: what the picture window shows besides the picture.
+    const Bitmap* GetShownPicture() const override { return &m_picture; }
+    const FilterEngine* GetPreviewEngine() const override { return m_engine.get(); }
+    FilterSettings GetFilterSettings() const override;
+    bool CopyPreviousPicture(Bitmap& into) const override;
+
     // Sets one weight and shows it on its track bar and label as ShowWeights
     // does (the other track bar is not touched).
     void SetOriginalWeight(float weight);
@@ -116,6 +126,20 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     bool HasResponseBuffers() const { return m_response != nullptr; }
 
   private:
+    // Tells the open picture window before and after a command that can
+    // change the picture, the engine or the settings a preview is made of.
+    class SourceChange {
+      public:
+        explicit SourceChange(CVellumDlg& dialog);
+        ~SourceChange();
+        SourceChange(const SourceChange&) = delete;
+        SourceChange& operator=(const SourceChange&) = delete;
+
+      private:
+        CVellumDlg& m_dialog;
+    };
+
+    void RouteCommand(int id);
     void ShowMessage(const std::string& text) override;  // MessageSink
     void Message(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include "logic/app/vellum_dlg.h"
 
 void CVellumDlg::ApplyMedian(int length) {
+    SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
         Message("No valid picture file loaded");
@@ -19,6 +20,7 @@ void CVellumDlg::ApplyMedian(int length) {
 }
 
 void CVellumDlg::ApplySwap(int mode) {
+    SourceChange change(*this);
     // The selection is checked before the picture; the swap reads no control.
     if (mode == 0) {
         Message("Nothing selected");
@@ -36,6 +38,7 @@ void CVellumDlg::ApplySwap(int mode) {
 }
 
 void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) {
+    SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
         Message("No valid picture file loaded");

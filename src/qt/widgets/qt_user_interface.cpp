@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
@@ -238,6 +239,12 @@ void QtUserInterface::SelectFilterFile(const std::string& path) {
     m_nextFileAnswer.reset();
 }
 
+void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        LoadDropped(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+    }
+}
+
 void QtUserInterface::LoadDropped(const std::string& path) {
     if (!m_main)
         return;
@@ -262,6 +269,7 @@ FrameWindow& QtUserInterface::CreatePictureWindow(const std::string& title, cons
                                                   std::unique_ptr<PictureWindowEvents> events) {
     auto* window = new PictureWindow(QString::fromStdString(title), outer, std::move(events));
     window->setWindowIcon(m_icon);
+    window->SetSettings(&Settings());
     TrackFrame(*window);
     return *window;
 }
