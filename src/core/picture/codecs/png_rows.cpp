@@ -90,36 +90,57 @@ void FilterPngRow(const std::uint8_t* row, const std::uint8_t* previous, std::si
     std::memcpy(out + 1, chosen == 0 ? row : candidates[chosen], bytes);
 }
 
-bool UnfilterPngRow(int type, std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes) {
+namespace {
+
+template <std::size_t kStep>
+void UnfilterWithStep(int type, std::uint8_t* row, const std::uint8_t* up, std::size_t bytes) {
+    const std::size_t lead = kStep < bytes ? kStep : bytes;
     switch (type) {
-        case 0:
-            return true;
         case 1:
-            for (std::size_t i = kPixel; i < bytes; ++i) {
-                row[i] = static_cast<std::uint8_t>(row[i] + row[i - kPixel]);
+            for (std::size_t i = kStep; i < bytes; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + row[i - kStep]);
             }
-            return true;
+            break;
         case 2:
-            if (previous != nullptr) {
-                for (std::size_t i = 0; i < bytes; ++i) {
-                    row[i] = static_cast<std::uint8_t>(row[i] + previous[i]);
-                }
-            }
-            return true;
-        case 3:
             for (std::size_t i = 0; i < bytes; ++i) {
-                const int left = i >= kPixel ? row[i - kPixel] : 0;
-                const int up = previous != nullptr ? previous[i] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + ((left + up) >> 1));
+                row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
             }
+            break;
+        case 3:
+            for (std::size_t i = 0; i < lead; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + (up[i] >> 1));
+            }
+            for (std::size_t i = kStep; i < bytes; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - kStep] + up[i]) >> 1));
+            }
+            break;
+        case 4:
+            for (std::size_t i = 0; i < lead; ++i) {
+                row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
+            }
+            for (std::size_t i = kStep; i < bytes; ++i) {
+                row[i] =
+                    static_cast<std::uint8_t>(row[i] + Paeth(row[i - kStep], up[i], up[i - kStep]));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool UnfilterPngRow(int type, std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes,
+                    std::size_t pixelBytes) {
+    if (type < 0 || type > 4) {
+        return false;
+    }
+    switch (pixelBytes) {
+        case 3:
+            UnfilterWithStep<3>(type, row, previous, bytes);
             return true;
         case 4:
-            for (std::size_t i = 0; i < bytes; ++i) {
-                const int left = i >= kPixel ? row[i - kPixel] : 0;
-                const int up = previous != nullptr ? previous[i] : 0;
-                const int upLeft = previous != nullptr && i >= kPixel ? previous[i - kPixel] : 0;
-                row[i] = static_cast<std::uint8_t>(row[i] + Paeth(left, up, upLeft));
-            }
+            UnfilterWithStep<4>(type, row, previous, bytes);
             return true;
         default:
             return false;
