@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/common/file_io.h"
 #include "core/common/thread_pool.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/png_rows.h"
-#include "core/picture/image_files.h"
-#include "core/picture/text_exception.h"
 
 namespace {
 
@@ -191,21 +189,20 @@ bool JoinableEnd(std::vector<std::uint8_t>& deflated, std::size_t rawSize) {
 
 }  // namespace
 
-std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
+bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
-        throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as PNG");
+        return Fail(why, "only 32-bit pictures can be written as PNG");
     }
     const std::size_t width = static_cast<std::size_t>(bitmap.GetWidth());
     const std::size_t height = static_cast<std::size_t>(bitmap.GetHeight());
     if (width == 0 || height == 0) {
-        throw CTextException(kErrorEncoding,
-                             "encoding the PNG file failed: a PNG picture has at least one pixel");
+        return Fail(why, "encoding the PNG file failed: a PNG picture has at least one pixel");
     }
     const std::size_t line = 4 * width + 1;
     const std::size_t total = line * height;
     std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[total + 1]);
     if (!filtered) {
-        throw CTextException(kErrorEncoding, "encoding the PNG file failed: out of memory");
+        return Fail(why, "encoding the PNG file failed: out of memory");
     }
 
     Band bands[2];
@@ -218,50 +215,52 @@ std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
         Band& band = bands[b];
         std::uint8_t* start = filtered.get() + band.firstRow * line;
         const std::size_t size = band.rows * line;
-        band.ok = FilterBand(bitmap, band, start) && DeflateBand(band, start, size) &&
-                  (b == count - 1 || JoinableEnd(band.deflated, size));
+        // Nothing may leave a worker thread but the result.
+        try {
+            band.ok = FilterBand(bitmap, band, start) && DeflateBand(band, start, size) &&
+                      (b == count - 1 || JoinableEnd(band.deflated, size));
+        } catch (const std::bad_alloc&) {
+            band.ok = false;
+        }
     });
     if (!bands[0].ok || (banded && !bands[1].ok)) {
-        throw CTextException(kErrorEncoding, "encoding the PNG file failed: out of memory");
+        return Fail(why, "encoding the PNG file failed: out of memory");
     }
     filtered.reset();
 
-    // The zlib stream: header (deflate, 32 KiB window, default level), the
-    // bands' blocks, and the sum of all the data.
-    std::vector<std::uint8_t> stream = {0x78, 0x9C};
-    std::uint32_t adler = bands[0].adler;
-    for (int b = 0; b < count; ++b) {
-        stream.insert(stream.end(), bands[b].deflated.begin(), bands[b].deflated.end());
-        bands[b].deflated = std::vector<std::uint8_t>();
-        if (b > 0) {
-            adler = static_cast<std::uint32_t>(
-                adler32_combine(adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
+    try {
+        // The zlib stream: header (deflate, 32 KiB window, default level), the
+        // bands' blocks, and the sum of all the data.
+        std::vector<std::uint8_t> stream = {0x78, 0x9C};
+        std::uint32_t adler = bands[0].adler;
+        for (int b = 0; b < count; ++b) {
+            stream.insert(stream.end(), bands[b].deflated.begin(), bands[b].deflated.end());
+            bands[b].deflated = std::vector<std::uint8_t>();
+            if (b > 0) {
+                adler = static_cast<std::uint32_t>(adler32_combine(
+                    adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
+            }
         }
-    }
-    PutBig32(stream, adler);
+        PutBig32(stream, adler);
 
-    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    file.reserve(stream.size() + stream.size() / kChunkData * 12 + 128);
-    std::vector<std::uint8_t> header;
-    PutBig32(header, static_cast<std::uint32_t>(width));
-    PutBig32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
-    PutChunk(file, "IHDR", header.data(), header.size());
-    if (bitmap.HasAlpha()) {
-        const std::uint8_t significant[4] = {8, 8, 8, 8};
-        PutChunk(file, "sBIT", significant, 4);
+        file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+        file.reserve(stream.size() + stream.size() / kChunkData * 12 + 128);
+        std::vector<std::uint8_t> header;
+        PutBig32(header, static_cast<std::uint32_t>(width));
+        PutBig32(header, static_cast<std::uint32_t>(height));
+        header.insert(header.end(),
+                      {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
+        PutChunk(file, "IHDR", header.data(), header.size());
+        if (bitmap.HasAlpha()) {
+            const std::uint8_t significant[4] = {8, 8, 8, 8};
+            PutChunk(file, "sBIT", significant, 4);
+        }
+        for (std::size_t at = 0; at < stream.size(); at += kChunkData) {
+            PutChunk(file, "IDAT", stream.data() + at, std::min(kChunkData, stream.size() - at));
+        }
+        PutChunk(file, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+        return Fail(why, "encoding the PNG file failed: out of memory");
     }
-    for (std::size_t at = 0; at < stream.size(); at += kChunkData) {
-        PutChunk(file, "IDAT", stream.data() + at, std::min(kChunkData, stream.size() - at));
-    }
-    PutChunk(file, "IEND", nullptr, 0);
-    return file;
-}
-
-void PngWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = Encode(bitmap);
-    std::string why;
-    if (!WriteFileReplacing(path, bytes, why)) {
-        throw CTextException(kErrorFileAccess, why);
-    }
+    return true;
 }
