@@ -459,7 +459,7 @@ std::vector<HostileFile> HostilePictureFiles() {
             add(Refused("pcx_planes_" + std::to_string(planes) + ".pcx", spec.Build(), "plane"));
         }
         spec = FourByTwo8();
-        spec.data = {0xC8, 0x07};  // one run over both lines
+        spec.data = {0xC8, 0x07};  // one run over both lines of index 7: red 7, green 248, blue 3
         add(Loads("pcx_run_across_line_end.pcx", spec.Build(), 4, 2, 0x07F803));
     }
 
