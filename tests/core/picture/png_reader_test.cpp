@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 
 namespace {
 
@@ -310,7 +311,8 @@ TEST(PngReader, DamagedPixelDataGivesTheLibrarysMessage) {
 
 // A signature and an IHDR chunk with a valid CRC, and no pixel data.
 std::vector<std::uint8_t> HeaderOnly(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    std::vector<std::uint8_t> file(kPngSignature.begin(), kPngSignature.end());
+    file.insert(file.end(), {'\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
     std::vector<std::uint8_t> chunk = {'I', 'H', 'D', 'R'};
     for (std::uint32_t v : {width, height}) {
         for (int shift = 24; shift >= 0; shift -= 8) {

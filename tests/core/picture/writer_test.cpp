@@ -12,6 +12,7 @@
 
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
 #include "support/temp_dir.h"
@@ -193,7 +194,9 @@ TEST(JpegWriter, WritesBaselineQuality75AndReadsBackClose) {
     const Bytes file = JpegWriter().Encode(picture);
     // A JFIF header, and a baseline frame (SOF0).
     ASSERT_GT(file.size(), 20u);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xE0}));
+    Bytes jfif(kJpegSignature.begin(), kJpegSignature.end());
+    jfif.push_back(0xE0);  // the JFIF application marker
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), jfif);
     EXPECT_EQ(std::memcmp(file.data() + 6, "JFIF", 4), 0);
     bool baseline = false;
     std::size_t quantisation = 0;
