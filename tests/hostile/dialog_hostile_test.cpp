@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 
-#include "dialog_session.h"
 #include "hostile_files.h"
 #include "logic/app/dialog_templates.h"
+#include "support/dialog_session.h"
 
 namespace fs = std::filesystem;
 

@@ -2,10 +2,10 @@
 // The effect dialogs on their own, with the main dialog's operations recorded.
 #include <gtest/gtest.h>
 
-#include "fake_ui.h"
 #include "logic/app/control_ids.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
+#include "support/fake_ui.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/filter/filter_engine.h"
-#include "dialog_session.h"
+#include "support/dialog_session.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
-#include "fake_ui.h"
 #include "logic/picture/zoom_steps.h"
+#include "support/fake_ui.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ class PictureWindowTest : public ::testing::Test {
 
 TEST_F(PictureWindowTest, OpensAtTenTenSizedToThePictureWithItsPathAsTitle) {
     Open(300, 200);
-    EXPECT_EQ(m_window->title, "/pictures/wide.png");
-    EXPECT_EQ(m_window->outer.left, 10);
-    EXPECT_EQ(m_window->outer.top, 10);
-    EXPECT_EQ(m_window->outer.right, 323);
-    EXPECT_EQ(m_window->outer.bottom, 241);
+    EXPECT_EQ(m_window->Title(), "/pictures/wide.png");
+    EXPECT_EQ(m_window->GetWindowRect().left, 10);
+    EXPECT_EQ(m_window->GetWindowRect().top, 10);
+    EXPECT_EQ(m_window->GetWindowRect().right, 323);
+    EXPECT_EQ(m_window->GetWindowRect().bottom, 241);
     EXPECT_TRUE(m_window->visible);
     ASSERT_NE(m_slot, nullptr);
     // The ranges were attached before the window was shown.
@@ -144,7 +144,7 @@ TEST_F(PictureWindowTest, ClosingByTheUserClearsTheOwnersPointer) {
     m_window->CloseByUser();
     EXPECT_EQ(m_slot, nullptr);
     EXPECT_TRUE(m_window->destroyed);
-    EXPECT_EQ(m_window->pictureEvents, nullptr);  // the window deleted its object
+    EXPECT_EQ(m_window->PictureEvents(), nullptr);  // the window deleted its object
 }
 
 TEST(ZoomSteps, RunFromOneSixteenthToThirtyTwoThroughTwo) {

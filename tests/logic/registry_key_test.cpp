@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_ui.h"
+#include "support/fake_ui.h"
 
 TEST(RegistryKey, ReadsValuesThatFitTheBufferWithTheirNull) {
     FakeSettingsStore store;
-    store.keys[kDefaultsKeyPath]["fits"] = std::string(253, 'a');
-    store.keys[kDefaultsKeyPath]["too long"] = std::string(254, 'b');
+    store.AllKeys()[kDefaultsKeyPath]["fits"] = std::string(253, 'a');
+    store.AllKeys()[kDefaultsKeyPath]["too long"] = std::string(254, 'b');
     RegistryKey key(store);
     ASSERT_TRUE(key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath));
 
@@ -34,11 +34,11 @@ TEST(RegistryKey, FailsAtOnceWithoutAnOpenKey) {
     EXPECT_FALSE(key.QueryString("x", value, 10));
     EXPECT_FALSE(key.SetString("x", "y"));
     EXPECT_EQ(key.GetLastError(), RegistryKey::kErrorInvalidHandle);
-    EXPECT_TRUE(store.keys.empty());
+    EXPECT_TRUE(store.AllKeys().empty());
 
     EXPECT_TRUE(key.CreateKey(RegistryRoot::CurrentUser, kDefaultsKeyPath, "class"));
     EXPECT_FALSE(key.IsOpen());  // created and closed again at once
     EXPECT_TRUE(key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath));
     EXPECT_TRUE(key.SetString("x", "y"));
-    EXPECT_EQ(store.keys[kDefaultsKeyPath]["x"], "y");
+    EXPECT_EQ(store.AllKeys()[kDefaultsKeyPath]["x"], "y");
 }

@@ -2,7 +2,7 @@
 // The Undo and Redo buttons over the five kept states.
 #include <gtest/gtest.h>
 
-#include "dialog_session.h"
+#include "support/dialog_session.h"
 
 namespace {
 

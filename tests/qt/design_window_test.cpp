@@ -61,7 +61,7 @@ class DesignerTest : public ::testing::Test {
     }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     ScriptedPrompter* m_prompter = nullptr;
     CVellumDlg m_dialog{m_ui};
     TemplateDialog* m_main = nullptr;

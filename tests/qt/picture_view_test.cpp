@@ -133,7 +133,7 @@ class PictureViewTest : public ::testing::Test {
 
     QtAppGuard m_app;
     TempDir m_dir;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     ScriptedPrompter* m_prompter = nullptr;
     CVellumDlg m_dialog{m_ui};
     TemplateDialog* m_main = nullptr;

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const std::string picture = files.Write("landscape.bmp", ScenePicture());
     const std::string filter = files.Write("lowpass.txt", LowPassFilter());
 
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     auto prompter = std::make_unique<ScriptedPrompter>();
     prompter->answers = {picture, filter};
     ui.SetPrompter(std::move(prompter));

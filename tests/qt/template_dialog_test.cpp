@@ -199,7 +199,7 @@ TEST(TemplateDialogKeysTest, ProgressBarTakesItsRangeAndPosition) {
 
 TEST(ModalRunTest, OwnersTakeNoInputOtherWindowsDo) {
     EnsureQtApp();
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     RecordingHandler mainHandler;
     RecordingHandler medianHandler;
     RecordingHandler swapHandler;

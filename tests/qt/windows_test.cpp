@@ -73,7 +73,7 @@ class PictureWindowTest : public ::testing::Test {
     }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     Bitmap m_bitmap;
     CPicWnd* m_slot = nullptr;
     CPicWnd* m_wnd = nullptr;
@@ -231,7 +231,7 @@ bool IsBlack(const QImage& image, int x, int y) {
 
 TEST(PlotWindowTest, PaintsAxesTicksAndCurvesAtTheComputedPixels) {
     EnsureQtApp();
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     CLumenDataWindow* slot = nullptr;
     CLumenDataWindow* plot = CLumenDataWindow::Open(ui, &slot);
     ASSERT_NE(plot, nullptr);

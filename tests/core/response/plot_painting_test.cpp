@@ -11,60 +11,12 @@
 
 #include "core/response/curve_data.h"
 #include "core/response/response_pipeline.h"
-#include "recording_sinks.h"
+#include "support/recorders.h"
 
 namespace {
 
-struct Segment {
-    int x1, y1, x2, y2;
-    bool operator==(const Segment&) const = default;
-};
-
-struct Text {
-    int x, y;
-    std::string text;
-    bool operator==(const Text&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Segment& s) {
-    return out << "(" << s.x1 << "," << s.y1 << ")-(" << s.x2 << "," << s.y2 << ")";
-}
-
-std::ostream& operator<<(std::ostream& out, const Text& t) {
-    return out << "(" << t.x << "," << t.y << ") \"" << t.text << "\"";
-}
-
-// Records what the painting draws, in order.
-class RecordingCanvas : public PlotCanvas {
-  public:
-    void DrawSegment(int x1, int y1, int x2, int y2) override {
-        segments.push_back({x1, y1, x2, y2});
-        log.push_back('s');
-    }
-    void SelectFont(int height, int width, const std::string& face) override {
-        fonts.push_back(std::to_string(height) + "x" + std::to_string(width) + " " + face);
-        log.push_back('f');
-    }
-    void RestoreFont() override { log.push_back('r'); }
-    void TextOut(int x, int y, const std::string& text) override {
-        texts.push_back({x, y, text});
-        log.push_back('t');
-    }
-
-    bool Has(const Segment& s) const {
-        for (const Segment& drawn : segments) {
-            if (drawn == s) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::vector<Segment> segments;
-    std::vector<Text> texts;
-    std::vector<std::string> fonts;
-    std::string log;
-};
+using Segment = RecordingCanvas::Segment;
+using Text = RecordingCanvas::Text;
 
 // A filter's response with the update's parameters, as the plot window holds it.
 struct Plot {

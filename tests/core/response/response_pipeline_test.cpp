@@ -8,7 +8,7 @@
 
 #include "core/response/curve_data.h"
 #include "core/response/fourier_transform.h"
-#include "recording_sinks.h"
+#include "support/recorders.h"
 
 namespace {
 
