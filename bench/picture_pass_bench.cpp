@@ -14,8 +14,8 @@
 #include "bench_pictures.h"
 #include "core/common/thread_pool.h"
 #include "core/filter/filter_engine.h"
-#include "core/filter/kernel_paths.h"
 #include "core/filter/plane_kernels.h"
+#include "core/lines/kernel_paths.h"
 #include "core/picture/undo_history.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 // The median of `length` values: they are copied into `scratch`, sorted by
 // exchanging neighbours in repeated passes until a pass exchanges nothing,

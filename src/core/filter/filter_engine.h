@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/common/large_block.h"
-#include "core/filter/progress.h"
+#include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
 enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 // The FIR line filter. Taps meet the samples in order t = 0 .. count - 1:
 // out[i] = extended[i + t] x taps[t] + out[i], formed in double and rounded

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/common/thread_pool.h"
-#include "core/filter/kernel_paths.h"
 #include "core/filter/plane_kernels_simd.h"
+#include "core/lines/kernel_paths.h"
 
 std::uint8_t ClampToByte(float value) {
     // Written as "not >= 0" so that NaN goes to 0 with the negative values.

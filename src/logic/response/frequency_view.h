@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "core/response/response_pipeline.h"
+#include "core/response/frequency_response.h"
 
 class CurveData;
 class FilterSpec;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/response/curve_data.h"
-#include "core/response/response_pipeline.h"
+#include "core/response/frequency_response.h"
 #include "recording_sinks.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/response/response_pipeline.h"
+#include "core/response/frequency_response.h"
 
 #include <algorithm>
 

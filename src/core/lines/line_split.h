@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 // Neighbouring columns handled by different threads start at multiples of
 // this many columns from the first, so no two threads write into one cache

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/filter/progress.h"
+#include "core/lines/progress.h"
 
 // The progress of a line pass: the receiver is created with the pass and
 // destroyed with it, its range is 0 .. total / 100, and the position is set
