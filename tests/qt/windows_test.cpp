@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/response/frequency_response.h"
 #include "logic/picture/picture_window.h"
-#include "logic/response/frequency_view.h"
 #include "logic/response/lumen_data_window.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/plot_window.h"

@@ -12,6 +12,7 @@
 
 enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };
 
+enum class SwapPair : int;
 struct FilterSettings;
 struct PixelRect;
 
@@ -54,7 +55,7 @@ class FilterEngine {
     // Swaps the bytes, then rebuilds the planes; false when the planes could
     // not be rebuilt (the picture holds the swap; the next plane operation
     // builds them again).
-    bool SwapBands(int mode);
+    bool SwapBands(SwapPair pair);
     bool Coring(int threshold0, int threshold1, int threshold2);
 
     // The pixels that selecting the settings' matrix and channels and then

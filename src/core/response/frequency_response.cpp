@@ -6,21 +6,28 @@
 #include "core/response/curve_data.h"
 #include "core/response/fourier_transform.h"
 
-void ClearResponseBuffers(double* re, double* im) {
-    std::fill(re, re + kResponseBufferSize, 0.0);
-    std::fill(im, im + kResponseBufferSize, 0.0);
+void ClearResponse(ResponseBuffers& buffers) {
+    buffers.re.fill(0.0);
+    buffers.im.fill(0.0);
 }
 
-void ComputeResponse(const double* coefficients, int count, double* re, double* im,
+void ComputeResponse(const double* coefficients, int count, ResponseBuffers& buffers,
                      MessageSink& messages) {
-    ClearResponseBuffers(re, im);
+    ClearResponse(buffers);
     const int used = coefficients ? std::clamp(count, 0, kResponseBufferSize) : 0;
-    std::copy(coefficients, coefficients + used, re);
+    std::copy(coefficients, coefficients + used, buffers.re.begin());
     FourierTransform transform(messages);
-    transform.Transform(re, im, kResponseBufferSize, kResponseBufferLog2Size, 0);
+    transform.Transform(buffers.re.data(), buffers.im.data(), kResponseBufferSize,
+                        kResponseBufferLog2Size, 0);
 }
 
 void SetResponseParameters(CurveData& data) {
-    data.SetParameters(0, 0.5, Magnitude, Phase, 0, 1, 0, 0, kResponsePlotBins - 1, 0.0, 0.0, 0.0,
-                       0.0);
+    data.SetParameters(0, 0.5, CurveKind::kMagnitude, CurveKind::kPhase, 0, 1, 0, 0,
+                       kResponsePlotBins - 1, 0.0, 0.0, 0.0, 0.0);
+}
+
+void SetPlotCurves(ResponseBuffers& buffers, CurveData& curves) {
+    curves.SetData(buffers.re.data(), buffers.im.data(), kResponsePlotBins);
+    SetResponseParameters(curves);
+    curves.ComputeCurves();
 }

@@ -19,10 +19,10 @@ void CVellumDlg::ApplyMedian(int length) {
     RedrawPicture();
 }
 
-void CVellumDlg::ApplySwap(int mode) {
+void CVellumDlg::ApplySwap(SwapPair pair) {
     SourceChange change(*this);
     // The selection is checked before the picture; the swap reads no control.
-    if (mode == 0) {
+    if (pair == SwapPair::kNone) {
         Message("Nothing selected");
         return;
     }
@@ -32,7 +32,7 @@ void CVellumDlg::ApplySwap(int mode) {
     }
     // The picture holds the swap even when the planes could not be rebuilt
     // (the next plane command builds them), so it is pushed all the same.
-    m_engine->SwapBands(mode);
+    m_engine->SwapBands(pair);
     m_undo.Push(m_picture);
     RedrawPicture();
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/effects/band_swap.h"
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
 #include "support/reference_kernels.h"
@@ -162,7 +163,7 @@ TEST(FilterEngine, RefusesPicturesThatAreNot32Bit) {
     EXPECT_FALSE(engine.ApplyFIR(taps, 3, true, true, 1, 1));
     EXPECT_FALSE(engine.MedianFilter(3, true));
     EXPECT_FALSE(engine.Coring(255, 255, 255));
-    EXPECT_FALSE(engine.SwapBands(3));
+    EXPECT_FALSE(engine.SwapBands(SwapPair::kRedBlue));
     EXPECT_FALSE(engine.ArePlanesValid());
     EXPECT_EQ(PackDib(placeholder), before);
 }
