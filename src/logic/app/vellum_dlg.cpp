@@ -62,9 +62,25 @@ void CVellumDlg::OnInitDialog(DialogView& view) {
     m_undo.SetCapacity(5);
 }
 
+// The check box and the radio buttons have changed their own state already;
+// their handlers only follow it up on the screen and touch no picture or
+// filter, so they run even while a command does.
+bool CVellumDlg::FollowsItsOwnControl(int id) {
+    return id == kIdRgb || id == kIdYuv || id == kIdHorizontal || id == kIdVertical ||
+           id == kIdDisplayFilter;
+}
+
 void CVellumDlg::OnCommand(int id) {
-    SourceChange change(*this);
-    RouteCommand(id);
+    if (FollowsItsOwnControl(id)) {
+        SourceChange change(*this);
+        RouteCommand(id);
+        return;
+    }
+    const CommandGate::Hold hold(m_gate);
+    if (hold.Held()) {
+        SourceChange change(*this);
+        RouteCommand(id);
+    }
 }
 
 CVellumDlg::SourceChange::SourceChange(CVellumDlg& dialog) : m_dialog(dialog) {
@@ -149,6 +165,10 @@ void CVellumDlg::RouteCommand(int id) {
 bool CVellumDlg::OnSysCommand(int command) {
     if ((command & 0xFFF0) != kIdmAboutBox) {
         return false;
+    }
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return true;
     }
     CAboutDlg about(m_ui);
     about.DoModal();

@@ -10,6 +10,7 @@
 #include "core/picture/bitmap.h"
 #include "core/picture/undo_history.h"
 #include "core/response/frequency_response.h"
+#include "logic/app/command_gate.h"
 #include "logic/app/dialog_view.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
@@ -48,6 +49,10 @@ class CVellumDlg : public DialogHandler,
     void OnCommand(int id) override;
     void OnHScroll(int id) override;
     void OnDestroy() override;
+    // While a command runs (a filter pass keeps its progress on the screen
+    // and lets window events through), every other command is refused: the
+    // buttons, the About entry, the effect dialogs' Apply and a dropped file.
+    bool AcceptsCommands() const override { return !m_gate.IsBusy(); }
     // True when the command was the About entry (shown here); other system
     // commands are the front end's.
     bool OnSysCommand(int command);
@@ -94,10 +99,15 @@ class CVellumDlg : public DialogHandler,
     void ApplyMedian(int length) override;
     void ApplySwap(SwapPair pair) override;
     void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
+    bool IsCommandRunning() const override { return m_gate.IsBusy(); }
 
     // PictureViewSource: what the picture window shows besides the picture.
     const Bitmap* GetShownPicture() const override { return &m_picture; }
-    const FilterEngine* GetPreviewEngine() const override { return m_engine.get(); }
+    // None while a command runs: the preview must not read the engine that a
+    // pass is writing.
+    const FilterEngine* GetPreviewEngine() const override {
+        return m_gate.IsBusy() ? nullptr : m_engine.get();
+    }
     FilterSettings GetFilterSettings() const override;
     bool CopyPreviousPicture(Bitmap& into) const override;
 
@@ -126,6 +136,7 @@ class CVellumDlg : public DialogHandler,
     bool HasResponseBuffers() const { return m_response != nullptr; }
 
   private:
+    static bool FollowsItsOwnControl(int id);
     // Tells the open picture window before and after a command that can
     // change the picture, the engine or the settings a preview is made of.
     class SourceChange {
@@ -162,6 +173,7 @@ class CVellumDlg : public DialogHandler,
 
     UserInterface& m_ui;
     DialogView* m_view = nullptr;
+    CommandGate m_gate;
     ProgressDialogFactory m_progressFactory;
 
     UndoHistory m_undo;

@@ -4,6 +4,10 @@
 #include "logic/app/vellum_dlg.h"
 
 void CVellumDlg::ApplyMedian(int length) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
     SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
@@ -20,6 +24,10 @@ void CVellumDlg::ApplyMedian(int length) {
 }
 
 void CVellumDlg::ApplySwap(SwapPair pair) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
     SourceChange change(*this);
     // The selection is checked before the picture; the swap reads no control.
     if (pair == SwapPair::kNone) {
@@ -38,6 +46,10 @@ void CVellumDlg::ApplySwap(SwapPair pair) {
 }
 
 void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
     SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {

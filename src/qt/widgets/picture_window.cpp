@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -233,7 +234,7 @@ class PictureViewport : public QWidget {
 
 PictureWindow::PictureWindow(const QString& title, const WindowRect& outer,
                              std::unique_ptr<PictureWindowEvents> events)
-    : QWidget(nullptr, Qt::Window), m_events(std::move(events)), m_outer(outer) {
+    : QWidget(nullptr, Qt::Window), m_events(std::move(events)) {
     setObjectName("picture-window");
     setWindowTitle(title);
     auto* layout = new QGridLayout(this);
@@ -270,38 +271,85 @@ void PictureWindow::ConnectBar(QScrollBar* bar, ScrollBar which) {
     bar->setRange(0, 0);
     bar->setEnabled(false);
     bar->installEventFilter(this);
+    // Every request of the bar (arrows, pages, ends, keys, its wheel, the
+    // entries of its context menu) goes to the events by its code.
     connect(bar, &QScrollBar::actionTriggered, this, [this, bar, which](int action) {
         const int code = CodeFor(action);
         if (code < 0)
             return;
-        const int before = bar->value();
-        m_pressOnBar[which == ScrollBar::Vertical] = true;
-        m_positionSet = false;
-        SendScroll(which, code, bar->sliderPosition());
-        // The events move the bar themselves; where they leave it alone, undo
-        // the step the scroll bar was about to take.
-        if (!m_positionSet)
-            bar->setSliderPosition(before);
+        Held& held = m_held[Index(which)];
+        if (held.button || held.key) {
+            // The request ends when the mouse button or the key is let go.
+            held.requested = true;
+            Request(which, code, bar->sliderPosition());
+        } else {
+            Request(which, code, bar->sliderPosition());
+            SendScroll(which, kScrollEnd, 0);
+        }
     });
     connect(bar, &QScrollBar::sliderReleased, this, [this, bar, which] {
-        m_pressOnBar[which == ScrollBar::Vertical] = false;
-        SendScroll(which, kScrollThumbPosition, bar->sliderPosition());
+        m_held[Index(which)].requested = false;
+        Request(which, kScrollThumbPosition, bar->sliderPosition());
+        SendScroll(which, kScrollEnd, 0);
+    });
+    // A bar moved without a request ("Scroll here" in its context menu sets
+    // the position straight away) asks for that position like a thumb.
+    connect(bar, &QScrollBar::valueChanged, this, [this, which](int value) {
+        if (m_movingBars > 0)
+            return;
+        Request(which, kScrollThumbPosition, value);
         SendScroll(which, kScrollEnd, 0);
     });
 }
 
 bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == m_hbar || watched == m_vbar)) {
-        auto* bar = static_cast<QScrollBar*>(watched);
-        const ScrollBar which = bar == m_hbar ? ScrollBar::Horizontal : ScrollBar::Vertical;
-        bool& pressed = m_pressOnBar[which == ScrollBar::Vertical];
-        // A released thumb reports its end through sliderReleased.
-        if (pressed && !bar->isSliderDown()) {
-            pressed = false;
-            SendScroll(which, kScrollEnd, 0);
-        }
+    if (watched != m_hbar && watched != m_vbar)
+        return QWidget::eventFilter(watched, event);
+    auto* bar = static_cast<QScrollBar*>(watched);
+    const ScrollBar which = bar == m_hbar ? ScrollBar::Horizontal : ScrollBar::Vertical;
+    Held& held = m_held[Index(which)];
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                held.button = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                held.button = false;
+                // A released thumb reports its end through sliderReleased.
+                if (held.requested && !bar->isSliderDown())
+                    EndHeldRequest(which);
+            }
+            break;
+        case QEvent::KeyPress:
+            held.key = true;
+            break;
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                held.key = false;
+                if (held.requested)
+                    EndHeldRequest(which);
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void PictureWindow::EndHeldRequest(ScrollBar which) {
+    m_held[Index(which)].requested = false;
+    SendScroll(which, kScrollEnd, 0);
+}
+
+void PictureWindow::Request(ScrollBar which, int code, int position) {
+    const int shown = m_shownPosition[Index(which)];
+    m_positionSet = false;
+    SendScroll(which, code, position);
+    // The events move the bar themselves; where they leave it alone, put it
+    // back where the picture is.
+    if (!m_positionSet)
+        SetScrollPos(which, shown, true);
 }
 
 void PictureWindow::SendScroll(ScrollBar which, int code, int position) {
@@ -345,7 +393,9 @@ void PictureWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool
     (void)redraw;
     QScrollBar* scrollBar = Bar(bar);
     const int top = std::max(minimum, maximum);
+    ++m_movingBars;
     scrollBar->setRange(minimum, top);
+    --m_movingBars;
     scrollBar->setEnabled(top > minimum);
 }
 
@@ -353,8 +403,11 @@ void PictureWindow::SetScrollPos(ScrollBar bar, int position, bool redraw) {
     (void)redraw;
     QScrollBar* scrollBar = Bar(bar);
     m_positionSet = true;
+    ++m_movingBars;
     scrollBar->setValue(position);
     scrollBar->setSliderPosition(scrollBar->value());
+    --m_movingBars;
+    m_shownPosition[Index(bar)] = position;
 }
 
 void PictureWindow::Invalidate(bool erase) {
@@ -377,14 +430,6 @@ void PictureWindow::Show() {
     show();
     raise();
     ClientResized();
-}
-
-void PictureWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_frameCorrected) {
-        m_frameCorrected = true;
-        CorrectForFrame(*this, m_outer);
-    }
 }
 
 WindowRect PictureWindow::GetWindowRect() const {

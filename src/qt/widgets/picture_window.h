@@ -74,12 +74,22 @@ class PictureWindow : public QWidget, public FrameWindow {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     friend class PictureViewport;
+    // A mouse button or a key held on a bar, and whether it made a request
+    // that is ended when it is let go.
+    struct Held {
+        bool button = false;
+        bool key = false;
+        bool requested = false;
+    };
+    static int Index(ScrollBar which) { return which == ScrollBar::Vertical ? 1 : 0; }
     void ConnectBar(QScrollBar* bar, ScrollBar which);
+    // One request to the events, after which the bar shows where the picture is.
+    void Request(ScrollBar which, int code, int position);
+    void EndHeldRequest(ScrollBar which);
     void SendScroll(ScrollBar which, int code, int position);
     void ClientResized();
     void Wheel(int dx, int dy);
@@ -136,13 +146,13 @@ class PictureWindow : public QWidget, public FrameWindow {
     QPoint m_mouse{-1, -1};
 
     std::unique_ptr<PictureWindowEvents> m_events;
-    WindowRect m_outer;
     PictureViewport* m_viewport = nullptr;
     QScrollBar* m_hbar = nullptr;
     QScrollBar* m_vbar = nullptr;
     bool m_shown = false;
-    bool m_frameCorrected = false;
     QSize m_reportedSize{-1, -1};
-    bool m_pressOnBar[2] = {false, false};
+    Held m_held[2];
+    int m_shownPosition[2] = {0, 0};  // the scroll positions the events last set
+    int m_movingBars = 0;             // > 0 while the window itself moves a bar
     bool m_positionSet = false;
 };

@@ -217,7 +217,9 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
     dialog.addAction(design);
     AddDesignButton(dialog, [this] { OpenDesigner(); });
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-    new DropLoader(dialog, [this](const std::string& path) { LoadDropped(path); });
+    new DropLoader(
+        dialog, [this](const std::string& path) { LoadDropped(path); },
+        [this] { return m_main && m_main->Handler().AcceptsCommands(); });
 }
 
 void QtUserInterface::OpenDesigner() {
@@ -246,7 +248,7 @@ void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {
 }
 
 void QtUserInterface::LoadDropped(const std::string& path) {
-    if (!m_main)
+    if (!m_main || !m_main->Handler().AcceptsCommands())
         return;
     int command = kIdLoadPicture;
     switch (ClassifyDroppedPath(path)) {
