@@ -22,13 +22,3 @@ void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
 // The same along columns; the buffers must hold lines of `height` samples.
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    int window, LineBuffers& buffers);
-
-// One row or one column, under the names the program gives them; the median
-// pass works on whole runs of lines at once.
-inline void MedianRow(float* plane, int width, int row, int window, LineBuffers& buffers) {
-    MedianRows(plane, width, row, 1, window, buffers);
-}
-inline void MedianColumn(float* plane, int width, int height, int column, int window,
-                         LineBuffers& buffers) {
-    MedianColumns(plane, width, height, column, 1, window, buffers);
-}

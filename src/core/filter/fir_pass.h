@@ -19,14 +19,3 @@ void FilterRows(float* plane, int width, int firstRow, int rowCount, const doubl
 // plane of width x height; the buffers must hold lines of `height` samples.
 void FilterColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    const double* taps, int count, LineBuffers& buffers);
-
-// One row or one column, under the names the program gives them; the passes
-// filter whole runs of lines at once.
-inline void FilterRow(float* plane, int width, int row, const double* taps, int count,
-                      LineBuffers& buffers) {
-    FilterRows(plane, width, row, 1, taps, count, buffers);
-}
-inline void FilterColumn(float* plane, int width, int height, int column, const double* taps,
-                         int count, LineBuffers& buffers) {
-    FilterColumns(plane, width, height, column, 1, taps, count, buffers);
-}

@@ -44,8 +44,6 @@ class LineProgress {
         }
     }
 
-    std::int64_t GetScale() const { return m_scale; }
-
   private:
     void Report();
 

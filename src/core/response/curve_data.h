@@ -53,8 +53,6 @@ class CurveData {
     CurveParameters& Parameters() { return m_parameters; }
     const CurveParameters& Parameters() const { return m_parameters; }
     int GetPointCount() const { return m_pointCount; }
-    const double* GetRealData() const { return m_re; }
-    const double* GetImaginaryData() const { return m_im; }
     // Curve 1 or 2 (GetPointCount() values).
     const double* GetCurve(int which) const;
     double GetMinimum(int which) const { return which == 1 ? m_min1 : m_min2; }

@@ -19,8 +19,6 @@ class CSwapDlg : public DialogHandler {
     void OnInitDialog(DialogView& view) override;
     void OnCommand(int id) override;
 
-    SwapPair GetSwapPair() const { return m_swapPair; }
-
   private:
     void OnOK();  // Apply
 

@@ -35,7 +35,6 @@ class PictureWindow : public QWidget, public FrameWindow {
 
     QScrollBar* Bar(ScrollBar bar) const;
     QWidget* ClientArea() const;
-    PictureWindowEvents* Events() const { return m_events.get(); }
 
     // FrameWindow
     void SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) override;
