@@ -111,7 +111,7 @@ FakeFrameWindow::FakeFrameWindow(std::string title, WindowRect outer, bool pictu
     : title(std::move(title)), outer(outer), picture(picture) {}
 
 void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) {
-    const int b = bar == ScrollBar::Horizontal ? 0 : 1;
+    const int b = bar == ScrollBar::kHorizontal ? 0 : 1;
     rangeMin[b] = minimum;
     rangeMax[b] = maximum;
     log.push_back(std::string("range ") + (b ? "v " : "h ") + std::to_string(minimum) + ".." +
@@ -119,7 +119,7 @@ void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bo
 }
 
 void FakeFrameWindow::SetScrollPos(ScrollBar bar, int position, bool redraw) {
-    const int b = bar == ScrollBar::Horizontal ? 0 : 1;
+    const int b = bar == ScrollBar::kHorizontal ? 0 : 1;
     pos[b] = position;
     log.push_back(std::string("pos ") + (b ? "v " : "h ") + std::to_string(position) +
                   (redraw ? " redraw" : ""));

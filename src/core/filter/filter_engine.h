@@ -10,7 +10,7 @@
 #include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
-enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };
+enum class ColorMatrix : std::uint8_t { kRgb = 0, kYuv = 1 };
 
 enum class SwapPair : int;
 struct FilterSettings;
@@ -95,7 +95,7 @@ class FilterEngine {
     Bitmap* m_bitmap = nullptr;
     LargeArray<float> m_planes[3];
     bool m_channelOn[3] = {false, false, false};
-    ColorMatrix m_matrix = ColorMatrix::RGB;
+    ColorMatrix m_matrix = ColorMatrix::kRgb;
     ProgressFactory* m_progressFactory = nullptr;
 };
 

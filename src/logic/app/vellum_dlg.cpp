@@ -100,7 +100,7 @@ FilterSettings CVellumDlg::GetFilterSettings() const {
     FilterSettings settings;
     if (m_view != nullptr) {
         const bool rgb = m_view->GetCheck(kIdRgb) != 0;
-        settings.matrix = rgb ? ColorMatrix::RGB : ColorMatrix::YUV;
+        settings.matrix = rgb ? ColorMatrix::kRgb : ColorMatrix::kYuv;
         const int first = rgb ? kIdChannelR : kIdChannelY;
         for (int p = 0; p < 3; ++p) {
             settings.channelOn[p] = m_view->GetCheck(first + p) != 0;

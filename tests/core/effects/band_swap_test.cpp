@@ -55,7 +55,7 @@ TEST(SwapBands, RebuildsThePlanesFromTheSwappedPictureInTheCurrentMatrix) {
 
     engine.SelectYUV(1, 0, 0);
     ASSERT_TRUE(engine.SwapBands(SwapPair::kGreenBlue));
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::YUV);
+    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kYuv);
     EXPECT_FALSE(engine.IsChannelOn(1));
     const Rgb p = PixelAt(picture, 0, 0);
     EXPECT_EQ(engine.GetPlane(0)[0], static_cast<float>((0.587 * p.g + 0.299 * p.r) + 0.114 * p.b));
