@@ -10,29 +10,18 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/common/little_endian.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
+#include "support/picture_bytes.h"
 
 namespace {
-
-void Put16(Bytes& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 void PutBig32(Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
     }
-}
-
-void Append(Bytes& out, const Bytes& more) {
-    out.insert(out.end(), more.begin(), more.end());
 }
 
 Bytes Text(const std::string& text) {
@@ -55,27 +44,27 @@ struct BmpSpec {
 Bytes Bmp(const BmpSpec& spec) {
     Bytes info;
     if (spec.headerSize == 12) {
-        Put32(info, 12);
-        Put16(info, static_cast<std::uint16_t>(spec.width));
-        Put16(info, static_cast<std::uint16_t>(spec.height));
-        Put16(info, spec.planes);
-        Put16(info, spec.bits);
+        AppendLe32(info, 12);
+        AppendLe16(info, static_cast<std::uint16_t>(spec.width));
+        AppendLe16(info, static_cast<std::uint16_t>(spec.height));
+        AppendLe16(info, spec.planes);
+        AppendLe16(info, spec.bits);
     } else {
-        Put32(info, spec.headerSize);
-        Put32(info, static_cast<std::uint32_t>(spec.width));
-        Put32(info, static_cast<std::uint32_t>(spec.height));
-        Put16(info, spec.planes);
-        Put16(info, spec.bits);
-        Put32(info, spec.compression);
+        AppendLe32(info, spec.headerSize);
+        AppendLe32(info, static_cast<std::uint32_t>(spec.width));
+        AppendLe32(info, static_cast<std::uint32_t>(spec.height));
+        AppendLe16(info, spec.planes);
+        AppendLe16(info, spec.bits);
+        AppendLe32(info, spec.compression);
         for (int i = 0; i < 3; ++i) {
-            Put32(info, 0);  // image size, resolutions
+            AppendLe32(info, 0);  // image size, resolutions
         }
-        Put32(info, spec.colorsUsed);
-        Put32(info, 0);
+        AppendLe32(info, spec.colorsUsed);
+        AppendLe32(info, 0);
         const bool masksInside = spec.headerSize >= 52 && spec.headerSize < 0x10000;
         if (masksInside) {
             for (std::uint32_t mask : spec.masks) {
-                Put32(info, mask);
+                AppendLe32(info, mask);
             }
         }
         const std::size_t wanted = spec.headerSize < 0x10000 ? spec.headerSize : 40;
@@ -84,7 +73,7 @@ Bytes Bmp(const BmpSpec& spec) {
         }
         if (!masksInside) {
             for (std::uint32_t mask : spec.masks) {
-                Put32(info, mask);
+                AppendLe32(info, mask);
             }
         }
     }
@@ -99,10 +88,10 @@ Bytes Bmp(const BmpSpec& spec) {
     const std::uint32_t offset = spec.pixelOffset >= 0
                                      ? static_cast<std::uint32_t>(spec.pixelOffset)
                                      : static_cast<std::uint32_t>(14 + info.size());
-    Bytes file = {'B', 'M'};
-    Put32(file, static_cast<std::uint32_t>(14 + info.size() + spec.pixels.size()));
-    Put32(file, 0);
-    Put32(file, offset);
+    Bytes file = FromSignature(kBmpSignature);
+    AppendLe32(file, static_cast<std::uint32_t>(14 + info.size() + spec.pixels.size()));
+    AppendLe32(file, 0);
+    AppendLe32(file, offset);
     Append(file, info);
     Append(file, spec.pixels);
     return file;
@@ -137,17 +126,17 @@ struct PcxSpec {
 };
 
 Bytes Pcx(const PcxSpec& spec) {
-    Bytes file = {0x0A, 5, spec.encoding, spec.bits};
-    Put16(file, spec.xMin);
-    Put16(file, spec.yMin);
-    Put16(file, spec.xMax);
-    Put16(file, spec.yMax);
-    Put16(file, 72);
-    Put16(file, 72);
+    Bytes file = {kPcxMaker, 5, spec.encoding, spec.bits};
+    AppendLe16(file, spec.xMin);
+    AppendLe16(file, spec.yMin);
+    AppendLe16(file, spec.xMax);
+    AppendLe16(file, spec.yMax);
+    AppendLe16(file, 72);
+    AppendLe16(file, 72);
     file.resize(65, 0);  // the 16-colour palette and a reserved byte
     file.push_back(spec.planes);
-    Put16(file, spec.bytesPerLine);
-    Put16(file, 1);
+    AppendLe16(file, spec.bytesPerLine);
+    AppendLe16(file, 1);
     file.resize(128, 0);
     Append(file, spec.data);
     if (spec.palette) {
@@ -185,7 +174,8 @@ void PngChunk(Bytes& out, const char* type, const Bytes& body) {
 // A PNG whose header claims width x height at 8-bit RGB, with one small
 // compressed row.
 Bytes PngClaim(std::uint32_t width, std::uint32_t height) {
-    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes file = FromSignature(kPngSignature);
+    Append(file, {'\r', '\n', 0x1A, '\n'});
     Bytes header;
     PutBig32(header, width);
     PutBig32(header, height);
@@ -257,17 +247,17 @@ Bytes TiffWithBogusTags(int bogus) {
         entries.push_back(
             {static_cast<std::uint16_t>(60000 + i), 4, 1, static_cast<std::uint32_t>(i)});
     }
-    Bytes file = {'I', 'I', 42, 0};
-    Put32(file, 12);                // the directory follows the pixel
+    Bytes file = FromSignature(kTiffIntelSignature);
+    AppendLe32(file, 12);           // the directory follows the pixel
     Append(file, {0x80, 0, 0, 0});  // the pixel and padding
-    Put16(file, static_cast<unsigned>(entries.size()));
+    AppendLe16(file, static_cast<unsigned>(entries.size()));
     for (const Entry& entry : entries) {
-        Put16(file, entry.tag);
-        Put16(file, entry.type);
-        Put32(file, entry.count);
-        Put32(file, entry.type == 3 ? entry.value & 0xFFFF : entry.value);
+        AppendLe16(file, entry.tag);
+        AppendLe16(file, entry.type);
+        AppendLe32(file, entry.count);
+        AppendLe32(file, entry.type == 3 ? entry.value & 0xFFFF : entry.value);
     }
-    Put32(file, 0);
+    AppendLe32(file, 0);
     return file;
 }
 
@@ -365,6 +355,44 @@ Bytes SmallBmp24() {
 
 Bytes SmallPcx8() {
     return Pcx(PcxSpec());
+}
+
+Bytes SamplePictureFile(const std::string& formatName) {
+    Bytes file;
+    if (formatName == "BMP") {
+        file = SmallBmp24();
+    } else if (formatName == "TGA") {  // 2 x 1 at 24 bits
+        file = {0, 0, 2};
+        file.resize(12, 0);
+        AppendLe16(file, 2);
+        AppendLe16(file, 1);
+        Append(file, {24, 0, 1, 2, 3, 4, 5, 6});
+    } else if (formatName == "TIFF") {
+        file = SmallTiff();
+    } else if (formatName == "GIF") {
+        file = FromSignature(kGifSignature);
+        Append(file, {'9', 'a', 1, 0, 1, 0});
+    } else if (formatName == "PICT") {
+        file.assign(600, 0);
+        std::copy(kPictMarks[0].begin(), kPictMarks[0].end(), file.begin() + kPictMarkAt);
+    } else if (formatName == "JPEG") {
+        file = SmallJpeg(false);
+    } else if (formatName == "PNG") {
+        file = SmallPng();
+    } else if (formatName == "EPS") {
+        const Bytes tiff = SmallTiff();
+        file = FromSignature(kEpsSignature);
+        file.resize(32, 0);
+        SetLe32(file.data() + kEpsTiffOffsetAt, 32);
+        SetLe32(file.data() + kEpsTiffLengthAt, static_cast<std::uint32_t>(tiff.size()));
+        Append(file, tiff);
+    } else if (formatName == "PCX") {
+        file = SmallPcx8();
+    } else if (formatName == "PGM") {
+        file = FromSignature(kPgmBinarySignature);
+        Append(file, Text(" 2 1 255\n\x10\xF0"));
+    }
+    return file;
 }
 
 std::vector<HostileFile> HostilePictureFiles() {

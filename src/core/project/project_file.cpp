@@ -58,6 +58,9 @@ float NarrowToFloat(double value) {
     return static_cast<float>(value);
 }
 
+constexpr std::string_view kSettingKeys[] = {"CM", "CR", "CG", "CB", "CY", "CU",
+                                             "CV", "CE", "DH", "MO", "MF"};
+
 // Applies one line, as one line read gives it.
 void ApplyLine(std::string_view line, ProjectSettingsRead& settings) {
     if (line.size() <= 4 || line[0] != ';') {
@@ -95,6 +98,18 @@ void ApplyLine(std::string_view line, ProjectSettingsRead& settings) {
 }
 
 }  // namespace
+
+bool IsProjectSettingLine(std::string_view line) {
+    if (line.size() < 5 || line[0] != ';' || line[3] != '=') {
+        return false;
+    }
+    for (const std::string_view key : kSettingKeys) {
+        if (line.substr(1, 2) == key) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string FormatCoefficient(double value) {
     if (std::isinf(value)) {

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/picture/codecs/codec.h"
-#include "fixture_bytes.h"
+#include "core/picture/codecs/signatures.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -27,26 +28,26 @@ struct BmpFile {
 
     Bytes Build() const {
         Bytes info;
-        PutLe32(info, headerSize);
+        AppendLe32(info, headerSize);
         if (headerSize == 12) {
-            PutLe16(info, static_cast<std::uint16_t>(width));
-            PutLe16(info, static_cast<std::uint16_t>(height));
-            PutLe16(info, planes);
-            PutLe16(info, bits);
+            AppendLe16(info, static_cast<std::uint16_t>(width));
+            AppendLe16(info, static_cast<std::uint16_t>(height));
+            AppendLe16(info, planes);
+            AppendLe16(info, bits);
         } else {
-            PutLe32(info, static_cast<std::uint32_t>(width));
-            PutLe32(info, static_cast<std::uint32_t>(height));
-            PutLe16(info, planes);
-            PutLe16(info, bits);
-            PutLe32(info, compression);
-            PutLe32(info, 0);  // image size
-            PutLe32(info, 2835);
-            PutLe32(info, 2835);
-            PutLe32(info, colorsUsed);
-            PutLe32(info, 0);
+            AppendLe32(info, static_cast<std::uint32_t>(width));
+            AppendLe32(info, static_cast<std::uint32_t>(height));
+            AppendLe16(info, planes);
+            AppendLe16(info, bits);
+            AppendLe32(info, compression);
+            AppendLe32(info, 0);  // image size
+            AppendLe32(info, 2835);
+            AppendLe32(info, 2835);
+            AppendLe32(info, colorsUsed);
+            AppendLe32(info, 0);
             if (headerSize > 40) {
                 for (std::uint32_t mask : masks) {
-                    PutLe32(info, mask);
+                    AppendLe32(info, mask);
                 }
             }
             if (headerSize < 0x10000 && info.size() < headerSize) {
@@ -54,16 +55,16 @@ struct BmpFile {
             }
             if (headerSize == 40) {
                 for (std::uint32_t mask : masks) {
-                    PutLe32(info, mask);
+                    AppendLe32(info, mask);
                 }
             }
         }
         Bytes file;
-        Append(file, {'B', 'M'});
+        Append(file, FromSignature(kBmpSignature));
         const std::size_t offset = 14 + info.size() + palette.size();
-        PutLe32(file, static_cast<std::uint32_t>(offset + pixels.size()));
-        PutLe32(file, 0);
-        PutLe32(file, pixelOffset.value_or(static_cast<std::uint32_t>(offset)));
+        AppendLe32(file, static_cast<std::uint32_t>(offset + pixels.size()));
+        AppendLe32(file, 0);
+        AppendLe32(file, pixelOffset.value_or(static_cast<std::uint32_t>(offset)));
         Append(file, info);
         Append(file, palette);
         Append(file, pixels);
@@ -154,22 +155,22 @@ std::vector<LoadCase> LoadCases() {
     {  // 16 bits without masks: 5-5-5
         BmpFile f;
         f.bits = 16, f.width = 2;
-        PutLe16(f.pixels, 0x7C00);  // red
-        PutLe16(f.pixels, 0x0210);  // green 16 of 31, blue 16 of 31
+        AppendLe16(f.pixels, 0x7C00);  // red
+        AppendLe16(f.pixels, 0x0210);  // green 16 of 31, blue 16 of 31
         cases.push_back({"Rgb555", f, 2, 1, {{0, 0, 0, 0, 255, 255}, {1, 0, 132, 132, 0, 255}}});
     }
     {  // 16 bits, 5-6-5 through bit fields after a 40-byte header
         BmpFile f;
         f.bits = 16, f.width = 2, f.compression = 3, f.masks = {0xF800, 0x07E0, 0x001F};
-        PutLe16(f.pixels, 0x07E0);  // green 63 of 63
-        PutLe16(f.pixels, 0x0821);  // red 1 of 31, green 1 of 63, blue 1 of 31
+        AppendLe16(f.pixels, 0x07E0);  // green 63 of 63
+        AppendLe16(f.pixels, 0x0821);  // red 1 of 31, green 1 of 63, blue 1 of 31
         cases.push_back(
             {"Rgb565BitFields", f, 2, 1, {{0, 0, 0, 255, 0, 255}, {1, 0, 8, 4, 8, 255}}});
     }
     {  // 16 bits, 5-6-5 with the masks inside a 52-byte header
         BmpFile f;
         f.headerSize = 52, f.bits = 16, f.compression = 3, f.masks = {0xF800, 0x07E0, 0x001F};
-        PutLe16(f.pixels, 0xF81F);
+        AppendLe16(f.pixels, 0xF81F);
         Append(f.pixels, {0, 0});
         cases.push_back({"Rgb565V2Header", f, 1, 1, {{0, 0, 255, 0, 255, 255}}});
     }
@@ -195,7 +196,7 @@ std::vector<LoadCase> LoadCases() {
         BmpFile f;
         f.headerSize = 108, f.bits = 32, f.compression = 3;
         f.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
-        PutLe32(f.pixels, 0x80000000u | (0x3FFu << 20) | (0x200u << 10) | 0x004u);
+        AppendLe32(f.pixels, 0x80000000u | (0x3FFu << 20) | (0x200u << 10) | 0x004u);
         cases.push_back({"V4TenBitMasks", f, 1, 1, {{0, 0, 1, 128, 255, 0xBF}}});
     }
     {  // RLE8: an encoded run, an absolute run of 3 (padded), a delta, line ends

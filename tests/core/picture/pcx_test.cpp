@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/picture/codecs/codec.h"
-#include "fixture_bytes.h"
+#include "core/picture/codecs/signatures.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -38,21 +39,21 @@ struct PcxFile {
     int endPaletteMarker = 0x0C;
 
     Bytes Build() const {
-        Bytes file;
-        Append(file, {0x0A, 5, encoding, bits});
-        PutLe16(file, xMin);
-        PutLe16(file, yMin);
-        PutLe16(file, xMax);
-        PutLe16(file, yMax);
-        PutLe16(file, 72);
-        PutLe16(file, 72);
+        Bytes file = {kPcxMaker, 5, static_cast<std::uint8_t>(encoding),
+                      static_cast<std::uint8_t>(bits)};
+        AppendLe16(file, xMin);
+        AppendLe16(file, yMin);
+        AppendLe16(file, xMax);
+        AppendLe16(file, yMax);
+        AppendLe16(file, 72);
+        AppendLe16(file, 72);
         for (int i = 0; i < 16; ++i) {  // header palette: entry i is 10i, 10i+1, 10i+2
             Append(file, {10 * i, 10 * i + 1, 10 * i + 2});
         }
         file.push_back(0);
         file.push_back(static_cast<std::uint8_t>(planes));
-        PutLe16(file, bytesPerLine);
-        PutLe16(file, 1);
+        AppendLe16(file, bytesPerLine);
+        AppendLe16(file, 1);
         file.resize(128, 0);
         Append(file, data);
         if (endPalette) {  // entry i is red i, green 255 - i, blue i / 2
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Pcx, PcxRefuses, testing::ValuesIn(RefusalCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Pcx, HeaderShorterThan128BytesIsRefused) {
-    const Bytes file = {0x0A, 5, 1, 8};
+    const Bytes file = {kPcxMaker, 5, kPcxRunLengthEncoding, 8};
     Bitmap bitmap;
     std::string why;
     EXPECT_FALSE(ReadPcx(file.data(), file.size(), bitmap, why));

@@ -5,7 +5,7 @@
 
 #include "core/picture/codecs/codec.h"
 #include "core/picture/image_files.h"
-#include "fixture_bytes.h"
+#include "support/picture_bytes.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ struct TgaFile {
     Bytes Build() const {
         Bytes file = {static_cast<std::uint8_t>(id.size()), static_cast<std::uint8_t>(mapType),
                       static_cast<std::uint8_t>(type)};
-        PutLe16(file, mapFirst);
-        PutLe16(file, mapLength);
+        AppendLe16(file, mapFirst);
+        AppendLe16(file, mapLength);
         file.push_back(static_cast<std::uint8_t>(mapBits));
-        PutLe32(file, 0);  // origin
-        PutLe16(file, width);
-        PutLe16(file, height);
+        AppendLe32(file, 0);  // origin
+        AppendLe16(file, width);
+        AppendLe16(file, height);
         Append(file, {bits, descriptor});
         file.insert(file.end(), id.begin(), id.end());
         Append(file, map);
@@ -79,8 +79,8 @@ std::vector<Case> TgaCases() {
     {  // 16 bits: 5 bits each of red, green, blue
         TgaFile f;
         f.bits = 16, f.width = 2, f.height = 1;
-        PutLe16(f.pixels, 0x7C00);
-        PutLe16(f.pixels, 0x0210);
+        AppendLe16(f.pixels, 0x7C00);
+        AppendLe16(f.pixels, 0x0210);
         cases.push_back(
             Loads("TrueColour16", f, false, {{0, 0, 0, 0, 255, 255}, {1, 0, 132, 132, 0, 255}}));
     }

@@ -96,11 +96,12 @@ bool CreatePicture(PngSession* session, Bitmap* bitmap, png_uint_32 width, png_u
             std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
             return false;
         }
-        bitmap->Create(static_cast<int>(width), static_cast<int>(height), 32, hasAlpha);
-        return true;
-    } catch (const std::exception& error) {
-        std::snprintf(session->reason, sizeof session->reason, "%s", error.what());
-    } catch (...) {
+        if (bitmap->TryCreate(static_cast<int>(width), static_cast<int>(height), 32, hasAlpha,
+                              why)) {
+            return true;
+        }
+        std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
+    } catch (...) {  // no memory for the reason's text
         std::snprintf(session->reason, sizeof session->reason, "out of memory");
     }
     return false;

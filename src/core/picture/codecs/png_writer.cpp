@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes 8-bit RGBA PNG files through libpng. As in the reader, libpng's
-// fatal errors longjmp back to EncodePng across C frames and callbacks that
+// fatal errors longjmp back to Compress across C frames and callbacks that
 // hold no object with a destructor; the output grows in a malloc'd block.
 #include <csetjmp>
 #include <cstddef>
@@ -11,9 +11,7 @@
 
 #include <png.h>
 
-#include "core/common/file_io.h"
-#include "core/picture/image_files.h"
-#include "core/picture/text_exception.h"
+#include "core/picture/codecs/codec.h"
 
 namespace {
 
@@ -62,7 +60,7 @@ void FlushMemory(png_structp) {}
 
 // All locals are trivially destructible: a longjmp back to the setjmp below
 // skips nothing.
-bool EncodePng(PngEncodeSession* session, const Bitmap* bitmap) {
+bool Compress(PngEncodeSession* session, const Bitmap* bitmap) {
     png_structp png = session->png;
     png_infop info = session->info;
     if (setjmp(png_jmpbuf(png)) != 0) {
@@ -103,9 +101,9 @@ bool EncodePng(PngEncodeSession* session, const Bitmap* bitmap) {
 
 }  // namespace
 
-std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
+bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
-        throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as PNG");
+        return Fail(why, "only 32-bit pictures can be written as PNG");
     }
     PngEncodeSession session;
     std::memset(&session, 0, sizeof session);
@@ -115,7 +113,7 @@ std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
     }
     bool encoded = false;
     if (session.png != nullptr && session.info != nullptr) {
-        encoded = EncodePng(&session, &bitmap);
+        encoded = Compress(&session, &bitmap);
         png_free(session.png, session.row);
     } else {
         std::snprintf(session.reason, sizeof session.reason, "out of memory for the PNG encoder");
@@ -126,16 +124,8 @@ std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
         ~FreeOutput() { std::free(buffer); }
     } output{session.output};
     if (!encoded) {
-        throw CTextException(kErrorEncoding,
-                             std::string("encoding the PNG file failed: ") + session.reason);
+        return Fail(why, std::string("encoding the PNG file failed: ") + session.reason);
     }
-    return std::vector<std::uint8_t>(output.buffer, output.buffer + session.used);
-}
-
-void PngWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = Encode(bitmap);
-    std::string why;
-    if (!WriteFileReplacing(path, bytes, why)) {
-        throw CTextException(kErrorFileAccess, why);
-    }
+    file.assign(output.buffer, output.buffer + session.used);
+    return true;
 }
