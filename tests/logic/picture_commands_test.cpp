@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
 #include "dialog_session.h"
 #include "logic/app/dropped_file_command.h"
@@ -53,7 +54,8 @@ TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
     FakeFrameWindow* window = m_ui.OpenPictureWindow();
     const auto before = Pixels(m_dialog.GetPicture());
 
-    const std::string gif = m_dir.Write("anim.gif", std::string("GIF89a") + std::string(20, '\0'));
+    const std::string gif =
+        m_dir.Write("anim.gif", std::string(kGifSignature) + "9a" + std::string(20, '\0'));
     LoadPicture(gif);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "Error decoding anim.gif\r\nDecoder error: paintlib does not "
@@ -71,7 +73,8 @@ TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
 // A dropped file runs the command its content calls for; a plain grey map is
 // text, yet a picture.
 TEST_F(PictureCommands, DroppedFilesGoToTheCommandTheirContentCallsFor) {
-    const std::string grey = m_dir.Write("grey.pgm", "P2\n2 1\n255\n0 255\n");
+    const std::string grey =
+        m_dir.Write("grey.pgm", std::string(kPgmPlainSignature) + "\n2 1\n255\n0 255\n");
     ASSERT_EQ(DroppedFileCommand(grey), kIdLoadPicture);
     ClickWithFile(DroppedFileCommand(grey), grey);
     EXPECT_TRUE(Messages().empty());

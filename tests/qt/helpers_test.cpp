@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/signatures.h"
 #include "logic/app/control_ids.h"
 #include "qt/widgets/clipboard_mime.h"
 #include "qt/widgets/file_dialogs.h"
@@ -124,7 +125,7 @@ TEST(ClipboardTest, OffersTheImageTheDibAndABmpFile) {
     EXPECT_EQ(std::vector<std::uint8_t>(raw.begin(), raw.end()), dib);
     const QByteArray bmp = mime->data(kBmpMimeType);
     ASSERT_EQ(static_cast<std::size_t>(bmp.size()), dib.size() + 14);
-    EXPECT_TRUE(bmp.startsWith("BM"));
+    EXPECT_TRUE(bmp.startsWith(QByteArrayView(kBmpSignature)));
 }
 
 TEST(ClipboardTest, RefusesBytesThatAreNoBitmap) {

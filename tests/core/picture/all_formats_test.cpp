@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Every row of the format table: its sample file is recognised by that row
 // and read (or refused with the row's reason), and every writer's file reads
-// back through the reader.
+// back through the reader. The readers the program has of its own then read
+// their tables of cases: each file loads with its pixels or is refused with
+// its reason.
 #include "core/picture/picture_formats.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
+#include "decoder_cases.h"
 #include "hostile_files.h"
 #include "support/temp_dir.h"
 
@@ -98,5 +101,82 @@ TEST(PictureFormats, NoFormatClaimsTextOrNothing) {
               nullptr);
     EXPECT_EQ(RecognisePicture(nullptr, 0), nullptr);
 }
+
+struct FormatCase {
+    const PictureFormat* format;
+    DecoderCase file;
+};
+
+std::vector<FormatCase> CasesOf(const char* formatName, std::vector<DecoderCase> cases) {
+    const PictureFormat* format = nullptr;
+    for (const PictureFormat& row : PictureFormats()) {
+        if (std::string(row.name) == formatName) {
+            format = &row;
+        }
+    }
+    std::vector<FormatCase> rows;
+    for (DecoderCase& c : cases) {
+        rows.push_back({format, std::move(c)});
+    }
+    return rows;
+}
+
+class FormatReader : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatReader, LoadsWithItsPixelsOrIsRefusedWithItsReason) {
+    const PictureFormat* format = GetParam().format;
+    ASSERT_NE(format, nullptr);
+    ASSERT_NE(format->read, nullptr);
+    const DecoderCase& c = GetParam().file;
+    Bitmap bitmap;
+    std::string why;
+    const bool read = format->read(c.file.data(), c.file.size(), bitmap, why);
+    if (!c.reason.empty()) {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(why, c.reason);
+        // Whatever happened, the bitmap is whole: every row can be reached.
+        if (bitmap.GetHeight() > 0) {
+            EXPECT_NE(bitmap.GetRowTable()[bitmap.GetHeight() - 1], nullptr);
+        }
+        EXPECT_GE(bitmap.GetWidth(), 0);
+        return;
+    }
+    ASSERT_TRUE(read) << why;
+    ASSERT_EQ(bitmap.GetWidth(), c.width);
+    ASSERT_EQ(bitmap.GetHeight(), c.height);
+    EXPECT_EQ(bitmap.GetBitsPerPixel(), 32);
+    EXPECT_EQ(bitmap.HasAlpha(), c.hasAlpha);
+    for (const Bgra& p : c.pixels) {
+        const std::uint8_t* px = bitmap.GetRowTable()[p.y] + 4 * p.x;
+        EXPECT_EQ((Bytes{px, px + 4}), (Bytes{p.b, p.g, p.r, p.a}))
+            << "pixel (" << p.x << ", " << p.y << ")";
+    }
+
+    // The picture reader finds the same format by content, whatever the name.
+    EXPECT_EQ(RecognisePicture(c.file.data(), c.file.size()), format);
+    Bitmap throughReader;
+    PictureReader().ReadMemory(c.file.data(), c.file.size(), "picture", throughReader);
+    EXPECT_EQ(throughReader.GetWidth(), c.width);
+
+    // Every shorter copy fails with a reason and reads nothing beyond its
+    // end (each prefix lives in a block of exactly its size).
+    for (std::size_t length = 0; length < c.file.size(); ++length) {
+        const Bytes prefix(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(length));
+        Bitmap shorter;
+        std::string reason;
+        EXPECT_FALSE(format->read(prefix.data(), prefix.size(), shorter, reason)) << length;
+        EXPECT_FALSE(reason.empty()) << length;
+    }
+}
+
+const auto kCaseName = [](const auto& info) { return info.param.file.name; };
+INSTANTIATE_TEST_SUITE_P(Bmp, FormatReader, testing::ValuesIn(CasesOf("BMP", BmpCases())),
+                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(Pcx, FormatReader, testing::ValuesIn(CasesOf("PCX", PcxCases())),
+                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(Tga, FormatReader, testing::ValuesIn(CasesOf("TGA", TgaCases())),
+                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(Pgm, FormatReader, testing::ValuesIn(CasesOf("PGM", PgmCases())),
+                         kCaseName);
 
 }  // namespace

@@ -21,29 +21,17 @@ Bytes FromText(const std::string& text) {
 
 // A 1 x 1 BMP of 24 bits whose pixel is blue 1, green 2, red 3.
 Bytes OnePixelBmp() {
-    Bytes file;
-    Append(file, FromSignature(kBmpSignature));
-    AppendLe32(file, 58);
-    AppendLe32(file, 0);
-    AppendLe32(file, 54);
-    AppendLe32(file, 40);
-    AppendLe32(file, 1);
-    AppendLe32(file, 1);
-    AppendLe16(file, 1);
-    AppendLe16(file, 24);
-    file.resize(54, 0);
-    Append(file, {1, 2, 3, 0});
-    return file;
+    BmpFile bmp;
+    bmp.pixels = {1, 2, 3, 0};
+    return bmp.Build();
 }
 
 // A 1 x 1 PCX of 24 bits in three planes: red 9, green 8, blue 7.
 Bytes OnePixelPcx() {
-    Bytes file = {kPcxMaker, 5, kPcxRunLengthEncoding, 8};
-    file.resize(128, 0);
-    file[65] = 3;
-    file[66] = 2;
-    Append(file, {9, 0, 8, 0, 7, 0});
-    return file;
+    PcxFile pcx;
+    pcx.planes = 3;
+    pcx.data = {9, 0, 8, 0, 7, 0};
+    return pcx.Build();
 }
 
 struct Outcome {
@@ -72,16 +60,18 @@ struct RecognitionCase {
 std::vector<RecognitionCase> RecognitionCases() {
     const std::string unknown = "Decoder error: Unknown file type.\n";
     Bytes pict(600, 0);
-    pict[522] = 0x00, pict[523] = 0x11, pict[524] = 0x02, pict[525] = 0xFF;
-    Bytes epsOutside = {0xC5, 0xD0, 0xD3, 0xC6};
+    std::copy(kPictMarks[0].begin(), kPictMarks[0].end(), pict.begin() + kPictMarkAt);
+    Bytes epsOutside = FromSignature(kEpsSignature);
     epsOutside.resize(40, 0);
-    epsOutside[20] = 30, epsOutside[24] = 11;  // 11 bytes at 30 of a 40-byte file
+    SetLe32(epsOutside.data() + kEpsTiffOffsetAt, 30);  // 11 bytes at 30 of a 40-byte file
+    SetLe32(epsOutside.data() + kEpsTiffLengthAt, 11);
+    Bytes gif = FromSignature(kGifSignature);
+    Append(gif, FromText("9a......"));
     Bytes bmpHeaderOnly = FromSignature(kBmpSignature);
     return {
         {"TextNamedBmp", FromText("just some words\n"), "notes.bmp", 8, unknown},
         {"Empty", {}, "empty.png", 8, unknown},
-        {"Gif", FromText("GIF89a......"), "a.gif", 8,
-         "Decoder error: paintlib does not support gif.\n"},
+        {"Gif", gif, "a.gif", 8, "Decoder error: paintlib does not support gif.\n"},
         {"MetafileNameComesFirst", OnePixelBmp(), "drawing.wmf", 8, unknown},
         {"EnhancedMetafileNameAnyCase", OnePixelBmp(), "x.Emf.bmp", 8, unknown},
         {"Pict", pict, "a.pct", 8, unknown},
@@ -131,8 +121,8 @@ TEST(PictureReader, ReadsLibraryFormatsByContent) {
     const Bytes tiff = TiffWriter().Encode(TwoPixels());
     Bytes eps = FromSignature(kEpsSwappedSignature);
     eps.resize(32, 0);
-    SetLe32(eps.data() + 20, 32);
-    SetLe32(eps.data() + 24, static_cast<std::uint32_t>(tiff.size()));
+    SetLe32(eps.data() + kEpsTiffOffsetAt, 32);
+    SetLe32(eps.data() + kEpsTiffLengthAt, static_cast<std::uint32_t>(tiff.size()));
     Append(eps, tiff);
     for (const auto& [bytes, name] :
          {std::pair{png, "photo.jpg"}, std::pair{tiff, "scan.png"}, std::pair{eps, "figure.eps"}}) {
@@ -220,10 +210,10 @@ TEST(PictureReader, FilesThatCannotBeOpened) {
 // A file claiming a huge picture is refused from its header, before anything
 // is allocated.
 TEST(PictureReader, HugeClaimIsRefusedAtOnce) {
-    Bytes bmp = OnePixelBmp();
-    SetLe32(bmp.data() + 18, 100000);
-    SetLe32(bmp.data() + 22, 100000);
-    const Outcome outcome = ReadExpectingFailure(bmp, "big.bmp");
+    BmpFile bmp;
+    bmp.width = bmp.height = 100000;
+    bmp.pixels = {1, 2, 3, 0};
+    const Outcome outcome = ReadExpectingFailure(bmp.Build(), "big.bmp");
     EXPECT_EQ(outcome.text,
               "Decoder error: the picture is too large (100000 x 100000 pixels; at most 65535 on "
               "a side and 268435456 in all)\n");

@@ -47,7 +47,9 @@ TEST(DroppedFile, JudgesAFileByItsFirstBytes) {
     // A setting line after the first 4096 bytes is not looked at.
     const std::string late = std::string(kDroppedFileHeadBytes, '\n') + ";CM=1\n";
     EXPECT_EQ(ClassifyDroppedPath(dir.Write("late.vlp", late)), DroppedKind::kFilter);
-    EXPECT_EQ(ClassifyDroppedPath(dir.Write("grey.pgm", "P2 1 1 1\n1\n")), DroppedKind::kPicture);
+    EXPECT_EQ(
+        ClassifyDroppedPath(dir.Write("grey.pgm", std::string(kPgmPlainSignature) + " 1 1 1\n1\n")),
+        DroppedKind::kPicture);
     // What cannot be read goes to the picture reader, which says why.
     EXPECT_EQ(ClassifyDroppedPath(dir.File("missing.txt")), DroppedKind::kPicture);
     EXPECT_EQ(ClassifyDroppedPath(dir.Path().string()), DroppedKind::kPicture);

@@ -19,6 +19,7 @@
 #include <png.h>
 
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/png_plain_reader.h"
 #include "core/picture/picture_limits.h"
 
 namespace {
@@ -159,6 +160,11 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
 }  // namespace
 
 bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
+    // The common files take the quick way; the rest, and every file with a
+    // fault, go through libpng, which says what is wrong.
+    if (ReadPlainPng(data, size, bitmap)) {
+        return true;
+    }
     PngSession session;
     std::memset(&session, 0, sizeof session);
     session.data = data;
