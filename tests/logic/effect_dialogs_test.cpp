@@ -12,7 +12,9 @@ namespace {
 class RecordingCommands : public EffectCommands {
   public:
     void ApplyMedian(int length) override { calls.push_back("median " + std::to_string(length)); }
-    void ApplySwap(int mode) override { calls.push_back("swap " + std::to_string(mode)); }
+    void ApplySwap(SwapPair pair) override {
+        calls.push_back("swap " + std::to_string(static_cast<int>(pair)));
+    }
     void ApplyCoring(int ry, int gu, int bv) override {
         calls.push_back("coring " + std::to_string(ry) + " " + std::to_string(gu) + " " +
                         std::to_string(bv));

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
             // The picture as loaded on the left, the live preview of the
             // filter on the right, at 2 x.
             Click(&main, kIdUndo);
-            picture->Zoom(ZoomCommand::In, QPoint(200, 190));
+            picture->Zoom(ZoomCommand::kIn, QPoint(200, 190));
             picture->SetPreview(true);
             picture->SetSplit(true);
             Settle();
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             Save(window, folder, "split-preview.png");
             picture->SetSplit(false);
             picture->SetPreview(false);
-            picture->Zoom(ZoomCommand::Actual, QPoint(0, 0));
+            picture->Zoom(ZoomCommand::kActual, QPoint(0, 0));
             Click(&main, kIdRedo);
         }
         if (qobject_cast<PlotWindow*>(window))

@@ -55,7 +55,7 @@ FakeFrameWindow::FakeFrameWindow(std::string title, const WindowRect& outer,
       m_sharedEvents(sharedEvents) {}
 
 void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) {
-    const int b = bar == ScrollBar::Horizontal ? 0 : 1;
+    const int b = bar == ScrollBar::kHorizontal ? 0 : 1;
     rangeMin[b] = minimum;
     rangeMax[b] = maximum;
     log.push_back(std::string("range ") + (b ? "v " : "h ") + std::to_string(minimum) + ".." +
@@ -63,7 +63,7 @@ void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bo
 }
 
 void FakeFrameWindow::SetScrollPos(ScrollBar bar, int position, bool redraw) {
-    const int b = bar == ScrollBar::Horizontal ? 0 : 1;
+    const int b = bar == ScrollBar::kHorizontal ? 0 : 1;
     pos[b] = position;
     log.push_back(std::string("pos ") + (b ? "v " : "h ") + std::to_string(position) +
                   (redraw ? " redraw" : ""));
