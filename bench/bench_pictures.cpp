@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+namespace vellum {
+
 Planes MakePlanes(int width, int height, std::uint32_t seed) {
     Planes planes;
     planes.width = width;
@@ -50,3 +52,5 @@ std::vector<double> MakeTaps(int count) {
     }
     return taps;
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 // The benchmarks' picture: 4000 x 3000, like a 12-megapixel photo.
 constexpr int kBenchWidth = 4000;
 constexpr int kBenchHeight = 3000;
@@ -23,3 +25,5 @@ Planes MakePlanes(int width, int height, std::uint32_t seed);
 Bitmap MakeBenchPicture(int width, int height, std::uint32_t seed);
 // Taps of a smooth low-pass filter that sum to 1.
 std::vector<double> MakeTaps(int count);
+
+}  // namespace vellum

@@ -12,6 +12,8 @@
 
 #include "ceiling_simd.h"
 
+namespace vellum {
+
 HWY_BEFORE_NAMESPACE();
 namespace vellum_bench {
 namespace HWY_NAMESPACE {
@@ -72,3 +74,5 @@ std::size_t CeilingTapSamples(const float* samples, const double* wide, bool wid
                                                            repeats, out);
 }
 #endif
+
+}  // namespace vellum

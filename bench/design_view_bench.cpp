@@ -13,6 +13,8 @@
 #include "core/design/filter_response.h"
 #include "qt/widgets/response_view.h"
 
+using namespace vellum;
+
 namespace {
 
 const char* const kDesigns[] = {

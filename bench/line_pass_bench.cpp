@@ -15,6 +15,8 @@
 #include "core/filter/fir_pass.h"
 #include "core/lines/kernel_paths.h"
 
+namespace vellum {
+
 namespace {
 
 const Planes& BenchPlanes() {
@@ -196,3 +198,5 @@ BENCHMARK(BM_Ceiling)
     ->UseRealTime();
 
 }  // namespace
+
+}  // namespace vellum

@@ -16,6 +16,8 @@
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
 
+using namespace vellum;
+
 namespace {
 
 bool EndsWith(const std::string& text, const char* tail) {

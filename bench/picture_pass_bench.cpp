@@ -18,6 +18,8 @@
 #include "core/lines/kernel_paths.h"
 #include "core/picture/undo_history.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPixelBytes = 4.0;
@@ -269,3 +271,5 @@ BENCHMARK(BM_MedianCommand)
     ->UseRealTime();
 
 }  // namespace
+
+}  // namespace vellum

@@ -14,6 +14,8 @@
 #include "core/filter/filter_engine.h"
 #include "core/filter/preview.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr int kTaps = 63;
@@ -78,3 +80,5 @@ BENCHMARK(BM_PreviewOfAView)
     ->UseRealTime();
 
 }  // namespace
+
+}  // namespace vellum

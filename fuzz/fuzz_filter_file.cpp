@@ -6,6 +6,8 @@
 
 #include "core/filter/filter_spec.h"
 
+using namespace vellum;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FilterSpec spec;
     if (spec.ReadMemory(data, size, "fuzz.txt")) {

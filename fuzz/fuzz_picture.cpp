@@ -11,6 +11,8 @@
 #include "core/picture/picture_limits.h"
 #include "core/picture/text_exception.h"
 
+using namespace vellum;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bitmap bitmap;
     try {

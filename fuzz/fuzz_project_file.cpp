@@ -10,6 +10,8 @@
 #include "core/filter/filter_spec.h"
 #include "core/project/project_file.h"
 
+using namespace vellum;
+
 namespace {
 
 ProjectSettings Resolve(const ProjectSettingsRead& read) {

@@ -11,6 +11,8 @@
 #include "core/project/project_file.h"
 #include "hostile_files.h"
 
+using namespace vellum;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -24,6 +24,8 @@
 #include "logic/effects/median_dlg.h"
 #include "support/fake_ui.h"
 
+using namespace vellum;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "core/common/decimal_number.h"
 #include "logic/app/control_ids.h"
 
+namespace vellum {
+
 namespace {
 
 bool IsDigit(char c) {
@@ -99,3 +101,5 @@ bool ParseThresholds(const std::string& text, int thresholds[3]) {
     }
     return true;
 }
+
+}  // namespace vellum

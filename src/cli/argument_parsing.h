@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace vellum {
+
 // The largest side of a rendered plot, in pixels.
 inline constexpr int kMaxPlotSide = 8192;
 
@@ -20,3 +22,5 @@ bool ParseChannels(const std::string& text, int checked[6]);
 bool ParseSwapPair(const std::string& text, int& radioId);
 // "A,B,C" with integers 0 to 255.
 bool ParseThresholds(const std::string& text, int thresholds[3]);
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 #include "cli/argument_parsing.h"
 #include "cli/headless_ui.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -248,3 +250,5 @@ std::string BatchHelpText() {
         "line and a summary are shown.\n";
     return text;
 }
+
+}  // namespace vellum

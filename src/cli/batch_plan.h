@@ -6,6 +6,8 @@
 
 #include "cli/steps.h"
 
+namespace vellum {
+
 // One picture of a batch: the file loaded and the file saved.
 struct BatchPicture {
     std::string input;   // as given on the command line
@@ -38,3 +40,5 @@ bool ParseBatch(const std::vector<std::string>& words, BatchPlan& plan, std::str
 std::string OutputExtension(const std::string& picture, const std::string& format);
 
 std::string BatchHelpText();
+
+}  // namespace vellum

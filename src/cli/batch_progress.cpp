@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace vellum {
+
 namespace {
 
 // Back to the start of the line and clear it.
@@ -76,3 +78,5 @@ void BatchProgress::DrawProgress() {
                  left.c_str());
     std::fflush(m_out);
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace vellum {
+
 // What a batch tells the person who runs it. Each failure is one line
 // "PICTURE: message" at once. On a terminal a progress line (pictures done of
 // the total, failures so far, time left) is redrawn in place and a summary
@@ -35,3 +37,5 @@ class BatchProgress {
 
 // Minutes and seconds ("1:05"), with hours when there are any ("2:01:05").
 std::string FormatDuration(double seconds);
+
+}  // namespace vellum

@@ -20,6 +20,8 @@
 #include "logic/app/memory_settings_store.h"
 #include "logic/app/registry_key.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr int kAllSaved = 0;
@@ -130,3 +132,5 @@ int RunBatch(const BatchPlan& plan, SettingsStore& stored) {
     SetThreadCount(0);
     return progress.Failed() == 0 ? kAllSaved : kSomeFailed;
 }
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include "cli/batch_plan.h"
 
+namespace vellum {
+
 class SettingsStore;
 
 // Runs a batch: one fresh dialog a picture, `plan.jobs` pictures at once,
@@ -11,3 +13,5 @@ class SettingsStore;
 // was saved, 1 when any failed, 2 when OUTDIR cannot be made (nothing is
 // touched then).
 int RunBatch(const BatchPlan& plan, SettingsStore& stored);
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 #include "logic/app/control_states.h"
 #include "logic/app/memory_window.h"
 
+namespace vellum {
+
 std::string DialogPath(const std::string& path) {
     if (path.empty()) {
         return path;
@@ -109,3 +111,5 @@ std::optional<std::vector<std::uint8_t>> HeadlessUi::TakeClipboard() {
     m_clipboard.reset();
     return taken;
 }
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 
 #include "logic/app/user_interface.h"
 
+namespace vellum {
+
 // The user interface without a screen: message boxes are printed on standard
 // error, Open and Save dialogs answer with the file the step gave, windows
 // exist only as their state, and the clipboard copy is kept for the step.
@@ -60,3 +62,5 @@ std::string DialogPath(const std::string& path);
 
 // A message box's text on one line: "\r\n" and "\n" inside become blanks.
 std::string MessageOnOneLine(const std::string& text);
+
+}  // namespace vellum

@@ -15,6 +15,8 @@
 #include "cli/steps.h"
 #include "qt/gui/qsettings_store.h"
 
+using namespace vellum;
+
 namespace {
 
 constexpr int kUsageError = 2;

@@ -10,6 +10,8 @@
 #include "core/response/frequency_response.h"
 #include "logic/app/control_ids.h"
 
+namespace vellum {
+
 namespace {
 
 // The transform's own message (no memory for its tables) goes to the user.
@@ -86,7 +88,7 @@ void Session::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) {
 void Session::ComputeResponse(ResponseBuffers& buffers, CurveData& curves) {
     UiMessages messages(m_ui);
     const FilterSpec& filter = m_dialog.GetFilterSpec();
-    ::ComputeResponse(filter.GetCoefficients(), filter.GetLength(), buffers, messages);
+    vellum::ComputeResponse(filter.GetCoefficients(), filter.GetLength(), buffers, messages);
     SetPlotCurves(buffers, curves);
 }
 
@@ -102,3 +104,5 @@ bool WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& b
 bool WriteOutputFile(const std::string& path, const std::string& text) {
     return WriteOutputFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 #include "logic/app/control_states.h"
 #include "logic/app/vellum_dlg.h"
 
+namespace vellum {
+
 class CurveData;
 struct ResponseBuffers;
 
@@ -48,3 +50,5 @@ class Session {
 // Writes bytes over a file; false with a message on standard error.
 bool WriteOutputFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool WriteOutputFile(const std::string& path, const std::string& text);
+
+}  // namespace vellum

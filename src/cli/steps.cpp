@@ -19,6 +19,8 @@
 #include "logic/app/control_ids.h"
 #include "qt/gui/qpainter_plot_canvas.h"
 
+namespace vellum {
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -318,3 +320,5 @@ std::string HelpText() {
 bool IsSuccessMessage(const std::string& text) {
     return text.rfind("Picture saved as ", 0) == 0 || text == "Project saved";
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 class Session;
 
 // One command-line step: one user action on the main dialog or an effect
@@ -33,3 +35,5 @@ bool ParseSteps(const std::vector<std::string>& words, std::vector<ParsedStep>& 
 std::string HelpText();
 // Messages that report success and do not end the run.
 bool IsSuccessMessage(const std::string& text);
+
+}  // namespace vellum

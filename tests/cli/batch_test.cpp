@@ -9,6 +9,8 @@
 #include "cli/cli_fixture.h"
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(BatchTest, OnATerminalProgressAndASummaryAreShown) {
     EXPECT_NE(run.err.find("missing.bmp: Error decoding"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("2 saved, 1 failed, 0:0"), std::string::npos) << run.err;
 }
+
+}  // namespace vellum

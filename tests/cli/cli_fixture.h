@@ -17,6 +17,8 @@
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 class CliTest : public ::testing::Test {
   protected:
     // Runs vellum-cli with the arguments.
@@ -28,7 +30,7 @@ class CliTest : public ::testing::Test {
     // also its working folder unless the setting names another.
     RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const RunSetting& setting = {}) {
-        return ::RunProgram(program, args, m_dir, setting);
+        return vellum::RunProgram(program, args, m_dir, setting);
     }
 
     static std::string Text(const std::string& path) {
@@ -69,3 +71,5 @@ class CliTest : public ::testing::Test {
 
     TempDir m_dir;
 };
+
+}  // namespace vellum

@@ -20,6 +20,8 @@
 #include "core/response/frequency_response.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 TEST_F(CliTest, FilterSessionSavesWhatTheCoreComputes) {
     const std::string picture = WritePicture("photo.bmp", 12, 9);
     const std::string filter = m_dir.Write("lowpass.txt", "0.25\r\n0.5\r\n0.25\r\n");
@@ -331,3 +333,5 @@ TEST_F(CliTest, DesignErrors) {
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err.rfind("Could not write ", 0), 0u) << unwritable.err;
 }
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 #include "cli/cli_fixture.h"
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(ManyMachinesTest, TheGuideShowsTheScriptsThatAreTested) {
         EXPECT_NE(guide.find(Text(kRecipes + script)), std::string::npos) << script;
     }
 }
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 
 #include "qt/gui/qpainter_plot_canvas.h"
 
+namespace vellum {
+
 namespace {
 
 class PlotCanvasTest : public ::testing::Test {
@@ -84,3 +86,5 @@ TEST_F(PlotCanvasTest, FontsComeCloseToTheCellHeightAndWidthAskedFor) {
         EXPECT_NEAR(metrics.averageCharWidth(), width, 1) << width;
     }
 }
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -91,3 +93,5 @@ TEST_F(HostileCli, UnusualPicturesLoadAndSave) {
         EXPECT_EQ(run.err, "Picture saved as PNG\n");
     }
 }
+
+}  // namespace vellum

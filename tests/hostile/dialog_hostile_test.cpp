@@ -12,6 +12,8 @@
 #include "logic/app/dialog_templates.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(HostileDialog, ProjectFilesWithAwkwardBytes) {
         Messages();
     }
 }
+
+}  // namespace vellum

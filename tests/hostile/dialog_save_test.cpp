@@ -9,6 +9,8 @@
 #include "faulty_disk.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,3 +105,5 @@ TEST_F(FailingSaves, FolderInPlaceOfTheFile) {
         EXPECT_EQ(Content(m_dir.File(std::string(name) + "/inside.txt")), kOldContent);
     }
 }
+
+}  // namespace vellum

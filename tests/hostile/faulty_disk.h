@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vellum {
+
 // A small tmpfs mounted on a folder of the test, unmounted at the end.
 class SmallFileSystem {
   public:
@@ -54,3 +56,5 @@ inline void FillUp(const std::filesystem::path& folder) {
     }
     std::fclose(filler);
 }
+
+}  // namespace vellum

@@ -16,6 +16,8 @@
 #include "core/picture/image_files.h"
 #include "support/picture_bytes.h"
 
+namespace vellum {
+
 namespace {
 
 void PutBig32(Bytes& out, std::uint32_t value) {
@@ -522,3 +524,5 @@ std::vector<HostileFile> HostileTextFiles() {
         Project("project_cr_only.vlp", ";MO=0.5\r;MF=0.75\r", 0.5, 1.0),
     };
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 
 #include "support/picture_bytes.h"
 
+namespace vellum {
+
 // What a file should do to the program when it is loaded.
 enum class Expect {
     kPictureRefused,  // "Error decoding <name>\r\nDecoder error: <reason>\n"
@@ -50,3 +52,5 @@ Bytes SamplePictureFile(const std::string& formatName);
 Bytes JpegWithScans(int scans);
 // A 1 x 1 grey TIFF whose one directory also holds `bogus` unknown tags.
 Bytes TiffWithBogusTags(int bogus);
+
+}  // namespace vellum

@@ -24,6 +24,8 @@
 #include "hostile_files.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -233,3 +235,5 @@ TEST(HostileTextFiles, GermanLocaleChangesNothing) {
     EXPECT_NE(project.find("\n1.500000E+001\n"), std::string::npos) << project;
     EXPECT_EQ(read.originalWeight, 0.25f);
 }
+
+}  // namespace vellum

@@ -25,6 +25,8 @@
 #include "faulty_disk.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -372,3 +374,5 @@ TEST(SafeSave, FolderThatForbidsNewFilesStillTakesAWritableFile) {
         fs::remove(readOnly);
     }
 }
+
+}  // namespace vellum

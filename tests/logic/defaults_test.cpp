@@ -6,6 +6,8 @@
 #include "logic/app/registry_key.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 using DefaultNames = DialogSession;
@@ -109,3 +111,5 @@ TEST_F(DefaultNames, KeyThatCannotBeCreatedIsReportedAndTheFileStillRead) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Failure creating registry key"}));
     EXPECT_EQ(Label(kIdFilterLength), "3");
 }
+
+}  // namespace vellum

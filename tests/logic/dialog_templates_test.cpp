@@ -7,6 +7,8 @@
 
 #include "logic/app/control_ids.h"
 
+namespace vellum {
+
 TEST(DialogTemplates, EveryDialogIsThereWithItsCaptionAndSize) {
     struct Expected {
         int id;
@@ -82,3 +84,5 @@ TEST(DialogTemplates, ControlsKeepTheirPlacesAndStyles) {
     }
     EXPECT_TRUE(versionFound);
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 #include "core/filter/filter_engine.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 class EffectCommandsTest : public DialogSession {
@@ -110,3 +112,5 @@ TEST_F(EffectCommandsTest, CoringUsesTheThresholdsInItsOwnColumnOrder) {
     EXPECT_EQ((std::vector<int>{row[8], row[9], row[10]}), (std::vector<int>{123, 124, 124}));
     EXPECT_TRUE(Messages().empty());
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "logic/effects/effects_dlg.h"
 #include "support/fake_ui.h"
 
+namespace vellum {
+
 namespace {
 
 class RecordingCommands : public EffectCommands {
@@ -142,3 +144,5 @@ TEST_F(EffectDialogsTest, HelpButtonsOpenTheirContextsAndReportFailure) {
     m_ui.Dialog(kCoringTemplate).Click(kIdHelp);
     EXPECT_EQ(m_ui.TakeMessages(), (std::vector<std::string>{"Failed to launch help."}));
 }
+
+}  // namespace vellum

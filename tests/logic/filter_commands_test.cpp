@@ -11,6 +11,8 @@
 #include "logic/response/lumen_data_window.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 using FilterCommands = DialogSession;
@@ -191,3 +193,5 @@ TEST_F(FilterCommands, PlotFollowsTheOuterSizeOfItsWindow) {
     const auto calls = plot->lastCanvas.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "font 8x7 Times New Roman"), calls.end());
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "logic/response/lumen_data_window.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 using MainDialog = DialogSession;
@@ -232,3 +234,5 @@ TEST_F(MainDialog, NoOtherCommandStartsWhileAPassRuns) {
     Click(kIdClearFilter);
     EXPECT_EQ(Label(kIdFilterLength), "0");
 }
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 #include "core/filter/filter_engine.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 using Mixer = DialogSession;
@@ -97,3 +99,5 @@ TEST_F(Mixer, LoadAndMixRefusals) {
     EXPECT_EQ(Pixels(m_dialog.GetPicture()), before);
     EXPECT_EQ(m_dialog.GetUndo().GetLast(), 0);
 }
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 #include "logic/picture/picture_window.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 using PictureCommands = DialogSession;
@@ -231,3 +233,5 @@ TEST_F(PictureCommands, ShowPictureAlwaysOpensANewWindowAndHideClosesIt) {
     Click(kIdHidePicture);  // nothing to hide
     EXPECT_TRUE(Messages().empty());
 }
+
+}  // namespace vellum

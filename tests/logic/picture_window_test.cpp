@@ -12,6 +12,8 @@
 #include "logic/picture/zoom_steps.h"
 #include "support/fake_ui.h"
 
+namespace vellum {
+
 namespace {
 
 class PictureWindowTest : public ::testing::Test {
@@ -228,3 +230,5 @@ TEST_F(PictureWindowTest, ZoomKeepsThePointUnderTheMouseAndScalesTheScrollModel)
     EXPECT_EQ(m_slot->GetScrollX(), 0);
     EXPECT_EQ(m_slot->GetScrollY(), 0);
 }
+
+}  // namespace vellum

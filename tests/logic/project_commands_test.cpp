@@ -7,6 +7,8 @@
 #include "logic/response/lumen_data_window.h"
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 using ProjectCommands = DialogSession;
@@ -169,3 +171,5 @@ TEST_F(ProjectCommands, SaveFailuresSaySoAndLeaveAnOldFileWhole) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Project saved"}));
     EXPECT_EQ(FileText(project).rfind(";CM=1\n", 0), 0u);
 }
+
+}  // namespace vellum

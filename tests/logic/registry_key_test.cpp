@@ -5,6 +5,8 @@
 
 #include "support/fake_ui.h"
 
+namespace vellum {
+
 TEST(RegistryKey, ReadsValuesThatFitTheBufferWithTheirNull) {
     FakeSettingsStore store;
     store.AllKeys()[kDefaultsKeyPath]["fits"] = std::string(253, 'a');
@@ -42,3 +44,5 @@ TEST(RegistryKey, FailsAtOnceWithoutAnOpenKey) {
     EXPECT_TRUE(key.SetString("x", "y"));
     EXPECT_EQ(store.AllKeys()[kDefaultsKeyPath]["x"], "y");
 }
+
+}  // namespace vellum

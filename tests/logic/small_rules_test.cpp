@@ -13,6 +13,8 @@
 #include "logic/picture/path_names.h"
 #include "support/fake_ui.h"
 
+namespace vellum {
+
 TEST(FilterName, ShortenedAtTheFirstSeparatorOfTheLastSixtyCharacters) {
     const std::string tail30 = "\\" + std::string(29, 'b');
     const std::string tail10 = "\\" + std::string(9, 'c');
@@ -98,3 +100,5 @@ TEST(PathNames, NameWithoutFolderAndLowerCaseExtension) {
     EXPECT_EQ(LowerCaseExtension("/x.d/out"), "");
     EXPECT_EQ(LowerCaseExtension("/x/archive.tar.TIF"), "tif");
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 
 #include "support/dialog_session.h"
 
+namespace vellum {
+
 namespace {
 
 class UndoButtons : public DialogSession {
@@ -81,3 +83,5 @@ TEST_F(UndoButtons, UndoRedrawsTheWindowAndStartsAFreshEngine) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
     EXPECT_EQ(window->paints, paints + 3);
 }
+
+}  // namespace vellum

@@ -27,6 +27,8 @@
 #include "qt_test_app.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 class DesignerTest : public ::testing::Test {
@@ -230,3 +232,5 @@ TEST_F(DesignerTest, HelpOpensAtTheDesignerSection) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -17,6 +17,8 @@
 #include "qt_test_app.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 TEST(NameFiltersTest, TurnsFilterStringsIntoNameFilters) {
@@ -147,3 +149,5 @@ TEST(HelpViewerTest, OpensEveryContextAndFailsWithoutADocument) {
 }
 
 }  // namespace
+
+}  // namespace vellum

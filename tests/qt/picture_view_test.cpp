@@ -22,6 +22,8 @@
 #include "qt_test_app.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr int kWidth = 240;
@@ -289,3 +291,5 @@ TEST_F(PictureViewTest, PixelReadoutIsOffByDefaultAndKeptInTheSettings) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+namespace vellum {
+
 void EnsureQtApp() {
     if (QApplication::instance())
         return;
@@ -32,3 +34,5 @@ std::optional<std::string> ScriptedPrompter::AskFileName(const FileDialogRequest
 void ScriptedPrompter::ShowMessageBox(const QString& text, QWidget*) {
     messages.push_back(text.toStdString());
 }
+
+}  // namespace vellum

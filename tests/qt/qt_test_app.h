@@ -13,6 +13,8 @@
 
 class QWidget;
 
+namespace vellum {
+
 // The one QApplication of a test program, made on first use.
 void EnsureQtApp();
 
@@ -32,3 +34,5 @@ class ScriptedPrompter : public Prompter {
     std::vector<FileDialogRequest> requests;
     std::vector<std::string> messages;
 };
+
+}  // namespace vellum

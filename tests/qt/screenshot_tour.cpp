@@ -24,6 +24,8 @@
 #include "qt_test_app.h"
 #include "support/temp_dir.h"
 
+using namespace vellum;
+
 namespace {
 
 // A small landscape: sky, sun, hills and a striped fence with fine detail.

@@ -26,6 +26,8 @@
 #include "qt_test_app.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 class MainDialogTest : public ::testing::Test {
@@ -391,3 +393,5 @@ TEST_F(MainDialogTest, FilesNamedOnTheCommandLineOpenAsDrops) {
 }
 
 }  // namespace
+
+}  // namespace vellum

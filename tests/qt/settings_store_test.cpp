@@ -11,6 +11,8 @@
 #include "qt/gui/qsettings_store.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 struct Names {
@@ -93,3 +95,5 @@ TEST(SettingsStoreTest, WritingKeepsALinkedPrivateSettingsFile) {
     QSettingsStore reread(real);
     EXPECT_EQ(ReadNames(reread).media, "/p/one.png");
 }
+
+}  // namespace vellum

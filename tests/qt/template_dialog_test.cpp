@@ -23,6 +23,8 @@
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
 
+namespace vellum {
+
 namespace {
 
 struct RecordingHandler : DialogHandler {
@@ -225,3 +227,5 @@ TEST(ModalRunTest, OwnersTakeNoInputOtherWindowsDo) {
 }
 
 }  // namespace
+
+}  // namespace vellum

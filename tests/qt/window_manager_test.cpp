@@ -15,6 +15,8 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt_test_app.h"
 
+namespace vellum {
+
 namespace {
 
 class WindowManagerTest : public ::testing::Test {
@@ -68,3 +70,5 @@ TEST_F(WindowManagerTest, PictureWindowIsThePictureAndItsFrameAndBars) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -31,6 +31,8 @@
 #include "qt_test_app.h"
 #include "support/temp_dir.h"
 
+using namespace vellum;
+
 namespace {
 
 constexpr int kPictureWidth = 640;

@@ -25,6 +25,8 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt_test_app.h"
 
+namespace vellum {
+
 namespace {
 
 // Reaches the style option of a scroll bar to find its parts on the screen.
@@ -270,3 +272,5 @@ TEST(PlotWindowTest, PaintsAxesTicksAndCurvesAtTheComputedPixels) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 
 #include "support/kit_failure.h"
 
+namespace vellum {
+
 namespace {
 
 std::string FileText(const std::string& path) {
@@ -87,3 +89,5 @@ RunResult RunProgram(const std::string& program, std::vector<std::string> args,
     }
     return run;
 }
+
+}  // namespace vellum

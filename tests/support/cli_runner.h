@@ -7,6 +7,8 @@
 
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 // How a run of a program ended: its exit status (-1 when it did not exit)
 // and what it wrote on standard output and standard error.
 struct RunResult {
@@ -28,3 +30,5 @@ struct RunSetting {
 // to, so a run reads no settings of the user's.
 RunResult RunProgram(const std::string& program, std::vector<std::string> args,
                      const TempDir& scratch, const RunSetting& setting = {});
+
+}  // namespace vellum

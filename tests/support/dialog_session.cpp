@@ -3,6 +3,8 @@
 
 #include "core/picture/image_files.h"
 
+namespace vellum {
+
 DialogSession::DialogSession() : m_dialog(m_ui), m_main(m_ui, kMainTemplate, m_dialog) {
     m_dialog.OnInitDialog(m_main);
 }
@@ -53,3 +55,5 @@ std::vector<std::uint8_t> DialogSession::Pixels(const Bitmap& bitmap) {
     }
     return pixels;
 }
+
+}  // namespace vellum

@@ -14,6 +14,8 @@
 #include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 // A user's session with the main dialog: the dialog opened on a user
 // interface in memory, a folder for the files the test writes, and the
 // user's actions as one-line helpers.
@@ -51,3 +53,5 @@ class DialogSession : public ::testing::Test {
     CVellumDlg m_dialog;
     FakeDialog m_main;
 };
+
+}  // namespace vellum

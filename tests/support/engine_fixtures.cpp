@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+namespace vellum {
+
 Bitmap MakePicture(int width, int height, const std::vector<Rgb>& pixels) {
     if (pixels.size() != static_cast<std::size_t>(width) * height) {
         throw std::invalid_argument("MakePicture: wrong number of pixels");
@@ -79,3 +81,5 @@ std::vector<std::string> ExpectedProgress(long long total) {
     events.push_back("destroy");
     return events;
 }
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 #include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 // Byte 3 of every pixel made by MakePicture; the engine must never change it.
 inline constexpr std::uint8_t kFixtureAlpha = 0x5a;
 
@@ -41,3 +43,5 @@ class RecordingProgressFactory : public ProgressFactory {
 
 // The expected record of a pass over `total` lines when no scaling applies.
 std::vector<std::string> ExpectedProgress(long long total);
+
+}  // namespace vellum

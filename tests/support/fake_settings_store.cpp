@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/fake_settings_store.h"
 
+namespace vellum {
+
 bool FakeSettingsStore::KeyExists(const std::string& keyPath) {
     log.push_back("open");
     return MemorySettingsStore::KeyExists(keyPath);
@@ -22,3 +24,5 @@ bool FakeSettingsStore::SetString(const std::string& keyPath, const std::string&
     log.push_back("write " + name + "=" + text);
     return MemorySettingsStore::SetString(keyPath, name, text);
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 
 #include "logic/app/memory_settings_store.h"
 
+namespace vellum {
+
 // Settings in memory that log every call in order, and can refuse to create
 // a key.
 class FakeSettingsStore : public MemorySettingsStore {
@@ -20,3 +22,5 @@ class FakeSettingsStore : public MemorySettingsStore {
     std::vector<std::string> log;  // "open", "create", "read <name>", "write <name>=<text>"
     bool failCreate = false;
 };
+
+}  // namespace vellum

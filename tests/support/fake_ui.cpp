@@ -8,6 +8,8 @@
 #include "logic/app/dialog_templates.h"
 #include "support/kit_failure.h"
 
+namespace vellum {
+
 // ---- FakeDialog
 
 FakeDialog::FakeDialog(FakeUi& ui, int templateId, DialogHandler& handler)
@@ -258,3 +260,5 @@ std::vector<std::string> FakeUi::TakeMessages() {
     taken.swap(messages);
     return taken;
 }
+
+}  // namespace vellum

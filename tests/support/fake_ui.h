@@ -15,6 +15,8 @@
 #include "support/fake_settings_store.h"
 #include "support/recorders.h"
 
+namespace vellum {
+
 class FakeUi;
 
 // A dialog window in memory; clicking sends the command to its handler.
@@ -138,3 +140,5 @@ class FakeUi : public UserInterface {
     std::vector<FakeDialog*> m_liveDialogs;
     std::vector<std::unique_ptr<FakeFrameWindow>> m_windows;
 };
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include "core/common/thread_pool.h"
 #include "core/lines/kernel_paths.h"
 
+namespace vellum {
+
 std::string Describe(const KernelPath& path) {
     return (path.scalar ? std::string("scalar") : path.instructionSet) + ", " +
            std::to_string(path.threads) + " thread(s)";
@@ -50,3 +52,5 @@ std::vector<float> RandomSamples(std::mt19937& random, std::size_t count, bool s
     }
     return samples;
 }
+
+}  // namespace vellum

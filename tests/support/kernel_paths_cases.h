@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // One way of running the kernels: scalar or one instruction set, and a
 // number of threads.
 struct KernelPath {
@@ -28,3 +30,5 @@ void WithKernelPath(const KernelPath& path, const std::function<void()>& body);
 // NaN, an infinity, -0, +0 or a value near the float limit.
 std::vector<float> RandomSamples(std::mt19937& random, std::size_t count, bool special,
                                  int rarity = 17);
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #endif
 
+namespace vellum {
+
 void KitFailure(const std::string& what) {
 #ifdef VELLUM_TEST_KIT_GTEST
     ADD_FAILURE() << what;
@@ -16,3 +18,5 @@ void KitFailure(const std::string& what) {
     std::abort();
 #endif
 }
+
+}  // namespace vellum

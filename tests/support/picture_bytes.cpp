@@ -5,6 +5,8 @@
 
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr std::uint32_t kOs2CoreHeaderSize = 12;
@@ -125,3 +127,5 @@ Bytes TgaFile::Build() const {
     Append(file, pixels);
     return file;
 }
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 
 #include "core/common/little_endian.h"
 
+namespace vellum {
+
 // Little helpers that build picture files byte by byte in the tests; the
 // little-endian numbers come from the core's own helpers.
 using Bytes = std::vector<std::uint8_t>;
@@ -97,3 +99,5 @@ struct TgaFile {
 
     Bytes Build() const;
 };
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 void RecordingSurface::DrawBitmap(const Bitmap& bitmap, int x, int y) {
     std::uint32_t sum = 0;
     for (int row = 0; row < bitmap.GetHeight(); ++row) {
@@ -74,3 +76,5 @@ std::vector<std::string> RecordingCanvas::Calls() const {
     }
     return calls;
 }
+
+}  // namespace vellum

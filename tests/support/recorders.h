@@ -11,6 +11,8 @@
 #include "core/response/plot_painting.h"
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 // Keeps every message instead of showing it.
 class RecordingMessages : public MessageSink {
   public:
@@ -66,3 +68,5 @@ class RecordingCanvas : public PlotCanvas {
 
 std::ostream& operator<<(std::ostream& out, const RecordingCanvas::Segment& s);
 std::ostream& operator<<(std::ostream& out, const RecordingCanvas::Text& t);
+
+}  // namespace vellum

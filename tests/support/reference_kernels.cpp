@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace vellum {
+
 namespace {
 
 // Sample i of line `line`, the index clamped into the line.
@@ -113,3 +115,5 @@ void ReferenceCompose(std::vector<unsigned char>& bgra, const std::vector<float>
         }
     }
 }
+
+}  // namespace vellum

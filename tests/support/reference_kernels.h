@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+namespace vellum {
+
 // Plain scalar versions of the engine's kernels, written straight from the
 // rules and kept simple on purpose: faster kernels must give the same bits.
 // Planes are row-major vectors of width x height samples.
@@ -33,3 +35,5 @@ std::array<double, 3> ReferenceYuvToRgb(float y, float u, float v);
 void ReferenceCompose(std::vector<unsigned char>& bgra, const std::vector<float>& plane0,
                       const std::vector<float>& plane1, const std::vector<float>& plane2, bool yuv,
                       float originalWeight, float filteredWeight);
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -44,3 +46,5 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
   public:
@@ -26,3 +28,5 @@ class TempDir {
 };
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+
+}  // namespace vellum

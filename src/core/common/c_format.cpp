@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace vellum {
+
 std::string FormatNumber(const char* format, double value) {
     char text[512];
     const int length = std::snprintf(text, sizeof text, format, value);
@@ -28,3 +30,5 @@ std::string FormatInteger(const char* format, int value) {
     const int length = std::snprintf(text, sizeof text, format, value);
     return std::string(text, length < 0 ? 0 : std::min<std::size_t>(length, sizeof text - 1));
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace vellum {
+
 namespace {
 
 bool IsDigit(char c) {
@@ -128,3 +130,5 @@ bool ParseDecimalWhole(const char* begin, const char* end, double& value) {
     value = ParseDecimalPrefix(begin, end);
     return true;
 }
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace vellum {
+
 // Reads the longest decimal number at the start of [begin, end): leading white
 // space, an optional sign, digits with an optional decimal point, and an
 // optional exponent ("E" or "e", optional sign, digits). Text without such a
@@ -15,3 +17,5 @@ double ParseDecimalPrefix(const char* begin, const char* end);
 // around it (optional sign, digits with an optional point, optional exponent
 // with at least one digit); `value` then holds it as ParseDecimalPrefix reads it.
 bool ParseDecimalWhole(const char* begin, const char* end, double& value);
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <system_error>
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,3 +156,5 @@ void ForgetReadOnceFiles() {
     std::lock_guard<std::mutex> lock(g_keptMutex);
     g_kept.clear();
 }
+
+}  // namespace vellum

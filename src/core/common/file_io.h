@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // The largest file any reader takes into memory.
 inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
 
@@ -49,3 +51,5 @@ inline bool WriteFileReplacing(const std::string& path, const std::vector<std::u
                                std::string& why) {
     return WriteFileReplacing(path, bytes.data(), bytes.size(), why);
 }
+
+}  // namespace vellum

@@ -26,6 +26,8 @@
 #include <unistd.h>
 #endif
 
+namespace vellum {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -221,3 +223,5 @@ bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std:
     }
     return Replace(target, bytes, size, why);
 }
+
+}  // namespace vellum

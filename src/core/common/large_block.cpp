@@ -11,6 +11,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace vellum {
+
 namespace {
 
 #ifdef VELLUM_MAPPED_BLOCKS
@@ -79,3 +81,5 @@ void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
 #endif
     std::free(block);
 }
+
+}  // namespace vellum

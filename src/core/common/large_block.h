@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace vellum {
+
 // Blocks for pictures, planes and snapshots: tens of megabytes each, filled
 // once and then swept again and again. On Linux the larger ones are mapped
 // straight from the system and asked for 2 MiB pages, so that touching a
@@ -34,3 +36,5 @@ LargeArray<T> MakeLargeArray(std::size_t count) noexcept {
     const std::size_t bytes = count * sizeof(T);
     return LargeArray<T>(static_cast<T*>(AllocateLargeBlock(bytes)), LargeBlockFree{bytes});
 }
+
+}  // namespace vellum

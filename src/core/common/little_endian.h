@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vellum {
+
 // Little-endian integers in byte buffers, as the picture files and the
 // clipboard's bitmap headers store them. The readers take a pointer the
 // caller has checked to have the bytes.
@@ -40,3 +42,5 @@ void AppendLe32(Bytes& out, std::uint32_t value) {
     AppendLe16(out, static_cast<std::uint16_t>(value & 0xFFFF));
     AppendLe16(out, static_cast<std::uint16_t>(value >> 16));
 }
+
+}  // namespace vellum

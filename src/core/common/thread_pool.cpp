@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace vellum {
+
 namespace {
 
 constexpr int kMaxThreads = 64;
@@ -180,3 +182,5 @@ void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,
         }
     });
 }
+
+}  // namespace vellum

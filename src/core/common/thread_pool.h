@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace vellum {
+
 // A small pool of worker threads for the line passes. The calling thread
 // takes part in the work and returns only when every part is done, so a pass
 // still runs to its end before the next one can start. Each calling thread
@@ -29,3 +31,5 @@ void ParallelFor(int parts, const std::function<void(int part)>& work);
 // thread's hand-over runs on the calling thread alone.
 void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,
                const std::function<void(std::size_t first, std::size_t count)>& work);
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace vellum {
+
 namespace {
 
 bool IsContinuation(std::uint8_t byte) {
@@ -65,3 +67,5 @@ std::string FirstCharacters(std::string_view text, std::size_t count) {
 std::string WithoutFirstCharacters(std::string_view text, std::size_t count) {
     return std::string(text.substr(CharacterOffset(text, count)));
 }
+
+}  // namespace vellum

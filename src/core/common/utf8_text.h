@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vellum {
+
 // Texts are UTF-8. A well-formed sequence is one character; every byte that
 // is not part of one (a file name on disk may hold any bytes) counts as a
 // character of its own, so counting and cutting never fail.
@@ -19,3 +21,5 @@ std::size_t CharacterOffset(std::string_view text, std::size_t index);
 // The first `count` characters of `text`, and all but its first `count`.
 std::string FirstCharacters(std::string_view text, std::size_t count);
 std::string WithoutFirstCharacters(std::string_view text, std::size_t count);
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 #include "core/design/picture_kernels.h"
 #include "core/design/window_method.h"
 
+namespace vellum {
+
 namespace {
 
 std::string Number(double value) {
@@ -283,3 +285,5 @@ NominalBands NominalBandsOf(const DesignSpec& spec) {
     }
     return result;
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 
 #include "core/design/design_spec.h"
 
+namespace vellum {
+
 // A finished design: its taps (odd count, centre tap taps.size() / 2) and
 // what the design worked out on the way, for people to read.
 struct DesignedFilter {
@@ -33,3 +35,5 @@ struct NominalBands {
     std::vector<double> cutoffs;
 };
 NominalBands NominalBandsOf(const DesignSpec& spec);
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 
 #include "core/common/decimal_number.h"
 
+namespace vellum {
+
 namespace {
 
 struct TypeInfo {
@@ -364,3 +366,5 @@ std::string FormatDesign(const DesignSpec& spec) {
     }
     return text;
 }
+
+}  // namespace vellum

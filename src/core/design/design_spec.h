@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // What a filter design asks for. Frequencies are in cycles per sample, from 0
 // to 0.5. A spec is written and read as text, "type:name=value,...", the
 // form the runner takes, the designer keeps in its settings and the filter
@@ -74,3 +76,5 @@ bool ParseDesign(const std::string& text, DesignSpec& spec, std::string& why);
 std::string FormatDesign(const DesignSpec& spec);
 // A number as FormatDesign writes it ("0.2", "1e-05").
 std::string ShortestNumber(double value);
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -278,3 +280,5 @@ bool DesignEquiripple(int taps, const std::vector<EquirippleBand>& bands, Equiri
           " iterations; try wider transition bands, other weights or fewer taps.";
     return false;
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // The best linear-phase filter in the weighted minimax sense for bands with
 // constant gains (Parks-McClellan, Remez exchange), odd number of taps.
 struct EquirippleBand {
@@ -28,3 +30,5 @@ inline constexpr int kEquirippleMaxIterations = 100;
 // with `why` when the exchange cannot start or does not converge.
 bool DesignEquiripple(int taps, const std::vector<EquirippleBand>& bands, EquirippleResult& result,
                       std::string& why);
+
+}  // namespace vellum

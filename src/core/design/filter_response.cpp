@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -60,3 +62,5 @@ FilterResponse ComputeFilterResponse(const std::vector<double>& taps, int points
     }
     return response;
 }
+
+}  // namespace vellum

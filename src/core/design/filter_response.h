@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace vellum {
+
 // The frequency response of taps h[0..N-1], H(f) = sum h[n] e^(-j 2 pi f n),
 // on `points` frequencies evenly spaced from 0 to 0.5 cycles per sample
 // inclusive. Phase and group delay count time from the first tap.
@@ -17,3 +19,5 @@ struct FilterResponse {
 FilterResponse ComputeFilterResponse(const std::vector<double>& taps, int points);
 // Enough points to show every lobe of a filter of `taps` taps.
 int ResponsePointsFor(int taps);
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include "core/common/c_format.h"
 #include "core/common/file_io.h"
 
+namespace vellum {
+
 std::string FormatTap(double value) {
     return FormatNumber("%.16E", value);
 }
@@ -52,3 +54,5 @@ bool WriteDesignedFilter(const std::string& path, const DesignSpec& spec,
     return WriteFileReplacing(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
                               why);
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "core/design/design_filter.h"
 #include "core/design/design_spec.h"
 
+namespace vellum {
+
 // One tap as a filter file line holds it, without the line feed: 17
 // significant digits in exponent form ("-1.2345678901234567E-02"), which the
 // filter reader turns back into the same double. With its line feed such a
@@ -28,3 +30,5 @@ std::vector<std::string> DesignComments(const DesignSpec& spec, const DesignedFi
 // not finite); the old file is then untouched.
 bool WriteDesignedFilter(const std::string& path, const DesignSpec& spec,
                          const DesignedFilter& filter, std::string& why);
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace vellum {
+
 std::vector<double> BoxKernel(int taps) {
     return std::vector<double>(static_cast<std::size_t>(taps), 1.0 / taps);
 }
@@ -37,3 +39,5 @@ std::vector<double> UnsharpKernel(double sigma, double amount, int taps) {
     kernel[static_cast<std::size_t>(taps / 2)] += 1.0 + amount;
     return kernel;
 }
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace vellum {
+
 // Kernels for pictures. Each has an odd number of taps and is exactly
 // symmetric about its centre.
 
@@ -14,3 +16,5 @@ int GaussianRadius(double sigma);
 std::vector<double> GaussianKernel(double sigma, int taps);
 // (1 + amount) at the centre minus amount times the Gaussian.
 std::vector<double> UnsharpKernel(double sigma, double amount, int taps);
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -128,3 +130,5 @@ double KaiserBeta(double attenuation) {
     }
     return 0.0;
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "core/design/design_spec.h"
 
+namespace vellum {
+
 // The symmetric window of the textbook definitions over `taps` points:
 // rect 1; Hann 0.5 - 0.5 cos(2 pi n / (N - 1)); Hamming 0.54 - 0.46 cos(...);
 // Blackman 0.42 - 0.5 cos(...) + 0.08 cos(4 pi n / (N - 1)); Kaiser
@@ -32,3 +34,5 @@ bool WindowedSinc(int taps, const std::vector<PassBand>& bands, const std::vecto
 // and the window's beta.
 int KaiserTaps(double attenuation, double width);
 double KaiserBeta(double attenuation);
+
+}  // namespace vellum

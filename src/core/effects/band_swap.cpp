@@ -5,6 +5,8 @@
 
 #include "core/filter/filter_engine.h"
 
+namespace vellum {
+
 void SwapBandsRows(std::uint8_t* const* rows, int width, int height, SwapPair pair) {
     int a = 0;
     int b = 0;
@@ -37,3 +39,5 @@ bool FilterEngine::SwapBands(SwapPair pair) {
     // The picture already holds the result; the planes start again from it.
     return BuildPlanes();
 }
+
+}  // namespace vellum

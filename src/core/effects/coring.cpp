@@ -5,6 +5,8 @@
 
 #include "core/filter/filter_engine.h"
 
+namespace vellum {
+
 namespace {
 
 inline void Core(float& sample, double threshold) {
@@ -37,3 +39,5 @@ bool FilterEngine::Coring(int threshold0, int threshold1, int threshold2) {
     Compose(0.0f, 1.0f);
     return true;
 }
+
+}  // namespace vellum

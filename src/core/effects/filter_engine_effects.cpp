@@ -6,6 +6,8 @@
 #include "core/filter/filter_engine.h"
 #include "core/lines/line_progress.h"
 
+namespace vellum {
+
 bool FilterEngine::MedianFilter(int length, bool horizontal) {
     if (!EnsurePlanes()) {
         return false;
@@ -42,3 +44,5 @@ bool FilterEngine::MedianFilter(int length, bool horizontal) {
     Compose(0.0f, 1.0f);
     return true;
 }
+
+}  // namespace vellum

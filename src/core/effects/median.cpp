@@ -10,6 +10,8 @@
 #include "core/lines/kernel_paths.h"
 #include "core/lines/line_split.h"
 
+namespace vellum {
+
 float MedianOf(const float* window, int length, float* scratch) {
     for (int k = 0; k < length; ++k) {
         scratch[k] = window[k];
@@ -146,3 +148,5 @@ void MedianColumns(float* plane, int width, int height, int firstColumn, int col
         },
         firstColumn, done);
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/lines/line_buffers.h"
 #include "core/lines/line_split.h"
 
+namespace vellum {
+
 // The median of `length` values: they are copied into `scratch`, sorted by
 // exchanging neighbours in repeated passes until a pass exchanges nothing,
 // and element length / 2 is returned. With NaN among the values the result
@@ -25,3 +27,4 @@ void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    int window, LineBuffers& buffers, const LinesDone* done = nullptr);
 
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 
+namespace vellum {
+
 namespace {
 
 struct Comparator {
@@ -84,3 +86,5 @@ const MedianNetwork* MedianNetworkFor(int window) {
     }();
     return window >= 1 && window <= kMaxNetworkWindow ? &(*networks)[window] : nullptr;
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vellum {
+
 // A selection network for the median of `window` values: compare-exchange
 // steps over slots 0 .. window - 1 (slot k starts with value k) after which
 // slot `result` holds element window / 2 of the values in ascending order.
@@ -24,3 +26,5 @@ constexpr int kMaxNetworkWindow = 64;
 
 // The network for 1 .. kMaxNetworkWindow values, built once; null otherwise.
 const MedianNetwork* MedianNetworkFor(int window);
+
+}  // namespace vellum

@@ -20,7 +20,7 @@
 #include "core/lines/line_buffers.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace vellum_median {
+namespace vellum {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -277,22 +277,23 @@ bool MedianColumnsImpl(float* plane, int width, int height, int firstColumn, int
 
 #undef VELLUM_MEDIAN_VECTOR
 }  // namespace HWY_NAMESPACE
-}  // namespace vellum_median
+}  // namespace vellum
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace vellum_median {
+namespace vellum {
 HWY_EXPORT(MedianLineImpl);
 HWY_EXPORT(MedianColumnsImpl);
-}  // namespace vellum_median
 
 bool MedianLineVector(const float* extended, float* out, int length, int window) {
-    return HWY_DYNAMIC_DISPATCH(vellum_median::MedianLineImpl)(extended, out, length, window);
+    return HWY_DYNAMIC_DISPATCH(MedianLineImpl)(extended, out, length, window);
 }
 
 bool MedianColumnsVector(float* plane, int width, int height, int firstColumn, int columns,
                          int window) {
-    return HWY_DYNAMIC_DISPATCH(vellum_median::MedianColumnsImpl)(plane, width, height, firstColumn,
-                                                                  columns, window);
+    return HWY_DYNAMIC_DISPATCH(MedianColumnsImpl)(plane, width, height, firstColumn, columns,
+                                                   window);
 }
+
+}  // namespace vellum
 #endif

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace vellum {
+
 // Vector forms of the median for the best instruction set of the machine.
 // They return false, having written nothing, when there is none and for
 // windows longer than kMaxNetworkWindow; the scalar form serves then.
@@ -14,3 +16,5 @@ bool MedianLineVector(const float* extended, float* out, int length, int window)
 // holds NaN or -0 take the exchange sort itself.
 bool MedianColumnsVector(float* plane, int width, int height, int firstColumn, int columns,
                          int window);
+
+}  // namespace vellum

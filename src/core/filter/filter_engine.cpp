@@ -3,6 +3,8 @@
 
 #include "core/filter/plane_kernels.h"
 
+namespace vellum {
+
 FilterEngine::FilterEngine() = default;
 FilterEngine::~FilterEngine() = default;
 
@@ -130,3 +132,5 @@ const float* FilterEngine::GetPlane(int plane) const {
 float* FilterEngine::GetPlane(int plane) {
     return m_planesValid && plane >= 0 && plane < 3 ? m_planes[plane].get() : nullptr;
 }
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 #include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 enum class ColorMatrix : std::uint8_t { kRgb = 0, kYuv = 1 };
 
 enum class SwapPair : int;
@@ -102,3 +104,5 @@ class FilterEngine {
 // The one rule by which a value becomes a colour byte: below 0 or not a
 // number gives 0, above 255 gives 255, otherwise truncation toward zero.
 std::uint8_t ClampToByte(float value);
+
+}  // namespace vellum

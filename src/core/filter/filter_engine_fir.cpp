@@ -6,6 +6,8 @@
 #include "core/filter/fir_pass.h"
 #include "core/lines/line_progress.h"
 
+namespace vellum {
+
 bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizontal,
                             bool eraseUnchecked, float originalWeight, float filteredWeight) {
     if (!EnsurePlanes()) {
@@ -54,3 +56,5 @@ bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizont
     Compose(originalWeight, filteredWeight);
     return true;
 }
+
+}  // namespace vellum

@@ -2,6 +2,8 @@
 #include "core/filter/filter_engine.h"
 #include "core/filter/plane_kernels.h"
 
+namespace vellum {
+
 bool FilterEngine::MixPicture(const Bitmap& second, float originalWeight, float filteredWeight) {
     if (second.GetBitsPerPixel() != 32 || second.GetWidth() != m_width ||
         second.GetHeight() != m_height) {
@@ -17,3 +19,5 @@ bool FilterEngine::MixPicture(const Bitmap& second, float originalWeight, float 
     Compose(originalWeight, filteredWeight);
     return true;
 }
+
+}  // namespace vellum

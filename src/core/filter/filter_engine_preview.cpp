@@ -11,6 +11,8 @@
 #include "core/filter/plane_kernels.h"
 #include "core/filter/preview.h"
 
+namespace vellum {
+
 PixelRect ClipToPicture(const PixelRect& rect, int width, int height) {
     const long long left = std::max<long long>(rect.left, 0);
     const long long top = std::max<long long>(rect.top, 0);
@@ -186,3 +188,5 @@ bool FilterEngine::PreviewFIR(const FilterSettings& settings, const PixelRect& w
         });
     return true;
 }
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace vellum {
+
 bool FilterFileLines::Next(const char*& begin, std::size_t& length) {
     if (m_next >= m_end) {
         return false;
@@ -26,3 +28,5 @@ FilterLineKind ClassifyFilterLine(const char* begin, std::size_t length) {
     }
     return length > 25 ? FilterLineKind::kTooLong : FilterLineKind::kCoefficient;
 }
+
+}  // namespace vellum

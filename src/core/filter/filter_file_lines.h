@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace vellum {
+
 // Splits the bytes of a filter file into lines the way a line read into a
 // 2048-byte buffer does: each line runs up to and including the next line
 // feed, but holds at most 2046 bytes, so a longer physical line comes as
@@ -28,3 +30,5 @@ enum class FilterLineKind { kComment, kShort, kCoefficient, kTooLong };
 // A comment line begins with ';'; any other line of 3 bytes or fewer is
 // skipped; a coefficient line may hold at most 25 bytes.
 FilterLineKind ClassifyFilterLine(const char* begin, std::size_t length);
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "core/common/file_io.h"
 #include "core/filter/filter_file_lines.h"
 
+namespace vellum {
+
 namespace {
 
 // Counts the coefficient lines; -1 when a coefficient line is too long.
@@ -100,3 +102,5 @@ const double* FilterSpec::GetCoefficients() const {
 const std::string& FilterSpec::GetFileName() const {
     return m_fileName;
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // A filter: its FIR coefficients in file order and the file they came from.
 class FilterSpec {
   public:
@@ -32,3 +34,5 @@ class FilterSpec {
     int m_count = 0;
     std::vector<double> m_coefficients;
 };
+
+}  // namespace vellum

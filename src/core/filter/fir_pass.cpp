@@ -8,6 +8,8 @@
 #include "core/lines/kernel_paths.h"
 #include "core/lines/line_split.h"
 
+namespace vellum {
+
 void FirLine(const float* extended, float* out, int length, const double* taps, int count) {
     // Tap by tap over the whole line: every output still takes its taps in
     // order t = 0, 1, ..., but neighbouring outputs are independent, so the
@@ -130,3 +132,5 @@ void FilterColumns(float* plane, int width, int height, int firstColumn, int col
         },
         firstColumn, done);
 }
+
+}  // namespace vellum

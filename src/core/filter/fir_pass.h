@@ -4,6 +4,8 @@
 #include "core/lines/line_buffers.h"
 #include "core/lines/line_split.h"
 
+namespace vellum {
+
 // The FIR line filter. Taps meet the samples in order t = 0 .. count - 1:
 // out[i] = extended[i + t] x taps[t] + out[i], formed in double and rounded
 // to float after every tap, out[i] starting at 0. Tap `count / 2` meets the
@@ -23,3 +25,4 @@ void FilterColumns(float* plane, int width, int height, int firstColumn, int col
                    const double* taps, int count, LineBuffers& buffers,
                    const LinesDone* done = nullptr);
 
+}  // namespace vellum

@@ -17,7 +17,7 @@
 #include "core/lines/line_buffers.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace vellum_fir {
+namespace vellum {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -293,28 +293,25 @@ bool FirBandsImpl(const double* bands, std::size_t bandSize, const int* columns,
 
 #undef VELLUM_FIR_VECTOR
 }  // namespace HWY_NAMESPACE
-}  // namespace vellum_fir
+}  // namespace vellum
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace vellum_fir {
+namespace vellum {
 HWY_EXPORT(FirLineImpl);
 HWY_EXPORT(FirBandsImpl);
 HWY_EXPORT(ExtendBandsImpl);
-}  // namespace vellum_fir
 
 bool FirLineVector(const float* extended, double* widened, float* out, int length,
                    const double* taps, int count) {
-    return HWY_DYNAMIC_DISPATCH(vellum_fir::FirLineImpl)(extended, widened, out, length, taps,
-                                                         count);
+    return HWY_DYNAMIC_DISPATCH(FirLineImpl)(extended, widened, out, length, taps, count);
 }
 
 void ExtendBandsWide(const float* plane, int width, int height, int firstColumn, const int* columns,
                      int bandCount, int firstRow, int rowCount, double* bands,
                      std::size_t bandSize) {
-    if (!HWY_DYNAMIC_DISPATCH(vellum_fir::ExtendBandsImpl)(plane, width, height, firstColumn,
-                                                           columns, bandCount, firstRow, rowCount,
-                                                           bands, bandSize)) {
+    if (!HWY_DYNAMIC_DISPATCH(ExtendBandsImpl)(plane, width, height, firstColumn, columns,
+                                               bandCount, firstRow, rowCount, bands, bandSize)) {
         ExtendBands(plane, width, height, firstColumn, columns, bandCount, firstRow, rowCount,
                     bands, bandSize);
     }
@@ -323,7 +320,9 @@ void ExtendBandsWide(const float* plane, int width, int height, int firstColumn,
 bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
                     int length, const double* taps, int count, float* target,
                     std::ptrdiff_t targetStride) {
-    return HWY_DYNAMIC_DISPATCH(vellum_fir::FirBandsImpl)(
-        bands, bandSize, columns, bandCount, length, taps, count, target, targetStride);
+    return HWY_DYNAMIC_DISPATCH(FirBandsImpl)(bands, bandSize, columns, bandCount, length, taps,
+                                              count, target, targetStride);
 }
+
+}  // namespace vellum
 #endif

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace vellum {
+
 // Vector forms of the FIR line filter for the best instruction set of the
 // machine; false (and nothing written) when there is none, and the scalar
 // form must serve.
@@ -25,3 +27,5 @@ void ExtendBandsWide(const float* plane, int width, int height, int firstColumn,
 bool FirBandsVector(const double* bands, std::size_t bandSize, const int* columns, int bandCount,
                     int length, const double* taps, int count, float* target,
                     std::ptrdiff_t targetStride);
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "core/filter/plane_kernels_simd.h"
 #include "core/lines/kernel_paths.h"
 
+namespace vellum {
+
 std::uint8_t ClampToByte(float value) {
     // Written as "not >= 0" so that NaN goes to 0 with the negative values.
     if (!(value >= 0.0f)) {
@@ -152,3 +154,5 @@ void ComposeRows(std::uint8_t* const* rows, int width, int height, const float* 
         }
     });
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 
 #include "core/filter/filter_engine.h"
 
+namespace vellum {
+
 // The per-pixel work of the engine over plain arrays. Pictures are given as a
 // row table (entry 0 the top row) of 32-bit pixels, bytes blue, green, red,
 // alpha; planes as row-major arrays of width x height samples. Byte 3 of a
@@ -49,3 +51,5 @@ void YuvToRgb(float* plane0, float* plane1, float* plane2, std::size_t count);
 void ComposeRows(std::uint8_t* const* rows, int width, int height, const float* plane0,
                  const float* plane1, const float* plane2, ColorMatrix matrix, float originalWeight,
                  float filteredWeight);
+
+}  // namespace vellum

@@ -15,7 +15,7 @@
 #include "core/filter/plane_kernels_simd.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace vellum_planes {
+namespace vellum {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -252,31 +252,31 @@ std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float*
 
 #undef VELLUM_PLANES_VECTOR
 }  // namespace HWY_NAMESPACE
-}  // namespace vellum_planes
+}  // namespace vellum
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace vellum_planes {
+namespace vellum {
 HWY_EXPORT(ReadRowImpl);
 HWY_EXPORT(ConvertImpl);
 HWY_EXPORT(ComposeRowImpl);
-}  // namespace vellum_planes
 
 std::size_t ReadRowVector(const std::uint8_t* pixels, std::size_t count, bool yuv, float* plane0,
                           float* plane1, float* plane2) {
-    return HWY_DYNAMIC_DISPATCH(vellum_planes::ReadRowImpl)(pixels, count, yuv, plane0, plane1,
-                                                            plane2);
+    return HWY_DYNAMIC_DISPATCH(ReadRowImpl)(pixels, count, yuv, plane0, plane1, plane2);
 }
 
 std::size_t ConvertVector(float* plane0, float* plane1, float* plane2, std::size_t count,
                           bool toYuv) {
-    return HWY_DYNAMIC_DISPATCH(vellum_planes::ConvertImpl)(plane0, plane1, plane2, count, toYuv);
+    return HWY_DYNAMIC_DISPATCH(ConvertImpl)(plane0, plane1, plane2, count, toYuv);
 }
 
 std::size_t ComposeRowVector(std::uint8_t* pixels, std::size_t count, const float* plane0,
                              const float* plane1, const float* plane2, bool yuv,
                              float originalWeight, float filteredWeight) {
-    return HWY_DYNAMIC_DISPATCH(vellum_planes::ComposeRowImpl)(
-        pixels, count, plane0, plane1, plane2, yuv, originalWeight, filteredWeight);
+    return HWY_DYNAMIC_DISPATCH(ComposeRowImpl)(pixels, count, plane0, plane1, plane2, yuv,
+                                                originalWeight, filteredWeight);
 }
+
+}  // namespace vellum
 #endif

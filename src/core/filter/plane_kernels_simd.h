@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vellum {
+
 // Vector forms of the per-pixel kernels for the best instruction set of the
 // machine. Each does the leading pixels of its run, a whole number of
 // vectors, and returns how many; the scalar form does the rest. 0 when the
@@ -19,3 +21,5 @@ std::size_t ConvertVector(float* plane0, float* plane1, float* plane2, std::size
 std::size_t ComposeRowVector(std::uint8_t* pixels, std::size_t count, const float* plane0,
                              const float* plane1, const float* plane2, bool yuv,
                              float originalWeight, float filteredWeight);
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 
 #include "core/filter/filter_engine.h"
 
+namespace vellum {
+
 // What the next Apply Filter would be given: the matrix with its channel
 // switches, the direction, Erase Unchecked, the coefficients and the weights.
 struct FilterSettings {
@@ -43,3 +45,5 @@ inline int TapsBefore(int count) {
 inline int TapsAfter(int count) {
     return count > 2 ? count - 1 - count / 2 : 0;
 }
+
+}  // namespace vellum

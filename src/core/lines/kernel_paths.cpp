@@ -8,6 +8,8 @@
 #include "hwy/highway.h"
 #include "hwy/targets.h"
 
+namespace vellum {
+
 namespace {
 
 // -1: not decided yet; 0: scalar; 1: vector.
@@ -83,3 +85,5 @@ std::string ActiveInstructionSet() {
     }
     return "scalar";
 }
+
+}  // namespace vellum

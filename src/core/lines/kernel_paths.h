@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // The line passes and plane kernels have a plain scalar form and vector forms
 // for the instruction sets of the machine, chosen at run time. Every form
 // gives the same bits; the choice only changes the speed.
@@ -22,3 +24,5 @@ std::vector<std::string> VectorInstructionSets();
 bool SelectInstructionSet(const std::string& name);
 // The instruction set the vector kernels use now.
 std::string ActiveInstructionSet();
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+namespace vellum {
+
 namespace {
 
 std::unique_ptr<float[]> NewFloats(std::size_t count) {
@@ -131,3 +133,5 @@ void ExtendBands(const float* plane, int width, int height, int firstColumn, con
         }
     }
 }
+
+}  // namespace vellum

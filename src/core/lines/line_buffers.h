@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace vellum {
+
 // Work buffers of a line pass, allocated once and reused for every line: the
 // extended line (the line with its edge samples repeated beyond both ends),
 // the output line and an optional scratch array. The extended and output
@@ -80,3 +82,5 @@ void StoreLine(const float* out, int length, float* samples, std::ptrdiff_t stri
 // down the plane fills them all.
 void ExtendBands(const float* plane, int width, int height, int firstColumn, const int* columns,
                  int bandCount, int firstRow, int rowCount, double* bands, std::size_t bandSize);
+
+}  // namespace vellum

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/lines/line_progress.h"
 
+namespace vellum {
+
 LineProgress::LineProgress(ProgressFactory* factory, std::int64_t totalLines) {
     const std::int64_t high = totalLines > 0 ? totalLines / 100 : 0;
     if (high > kMaxRange) {
@@ -22,3 +24,5 @@ void LineProgress::ReportAt(std::int64_t done) {
         m_receiver->SetPos(static_cast<int>(done / 100 / m_scale));
     }
 }
+
+}  // namespace vellum

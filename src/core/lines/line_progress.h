@@ -7,6 +7,8 @@
 
 #include "core/lines/progress.h"
 
+namespace vellum {
+
 // The progress of a line pass: the receiver is created with the pass and
 // destroyed with it, its range is 0 .. total / 100, and the position is set
 // to done / 100 before every line whose running number `done` is a multiple
@@ -75,3 +77,5 @@ class LineProgress {
     std::int64_t m_done = 0;
     std::int64_t m_scale = 1;
 };
+
+}  // namespace vellum

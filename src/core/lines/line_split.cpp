@@ -6,6 +6,8 @@
 
 #include "core/common/thread_pool.h"
 
+namespace vellum {
+
 namespace {
 
 // Chunks per thread aimed at: enough that the last chunks even out the
@@ -60,3 +62,5 @@ void SplitLines(int lines, int grain, LineBuffers& buffers,
         (*done)(lines);
     }
 }
+
+}  // namespace vellum

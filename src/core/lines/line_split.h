@@ -5,6 +5,8 @@
 
 #include "core/lines/line_buffers.h"
 
+namespace vellum {
+
 // Neighbouring columns handled by different threads start at multiples of
 // this many columns, counted from column 0 of the plane, so no two threads
 // write into one cache line of a row.
@@ -25,3 +27,5 @@ using LinesDone = std::function<void(int done)>;
 void SplitLines(int lines, int grain, LineBuffers& buffers,
                 const std::function<void(int first, int count, LineBuffers& buffers)>& work,
                 int origin = 0, const LinesDone* done = nullptr);
+
+}  // namespace vellum

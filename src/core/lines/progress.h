@@ -3,6 +3,8 @@
 
 #include <memory>
 
+namespace vellum {
+
 // The "Progress" dialog as the passes see it. A pass that shows progress
 // creates one receiver, calls SetRange once, then Show, then SetPos every 100
 // lines, and destroys it when the pass is over.
@@ -20,3 +22,5 @@ class ProgressFactory {
     virtual ~ProgressFactory() = default;
     virtual std::unique_ptr<ProgressReceiver> CreateProgress() = 0;
 };
+
+}  // namespace vellum

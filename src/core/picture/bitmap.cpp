@@ -12,6 +12,8 @@
 #include "core/picture/picture_limits.h"
 #include "core/picture/text_exception.h"
 
+namespace vellum {
+
 bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::string& why) {
     if (width <= 0 || height <= 0) {
         why = "the picture has no pixels (" + std::to_string(width) + " x " +
@@ -140,3 +142,5 @@ void Bitmap::SaveAsBmp(const std::string& path) const {
 std::vector<std::uint8_t> PackDib(const Bitmap& bitmap) {
     return std::vector<std::uint8_t>(bitmap.GetBlock(), bitmap.GetBlock() + bitmap.GetBlockSize());
 }
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 
 #include "core/common/large_block.h"
 
+namespace vellum {
+
 // The picture in memory. One allocation, the pixel block, holds a 40-byte
 // header laid out as a Windows BITMAPINFOHEADER, the palette (8 bits a pixel
 // or fewer) and the rows, bottom row first, so the block can be handed to a
@@ -86,3 +88,5 @@ class Bitmap {
 // header, the palette (none at 32 bits) and the stored rows, exactly as they
 // lie in the pixel block.
 std::vector<std::uint8_t> PackDib(const Bitmap& bitmap);
+
+}  // namespace vellum

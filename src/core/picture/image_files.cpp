@@ -9,6 +9,8 @@
 #include "core/picture/picture_formats.h"
 #include "core/picture/text_exception.h"
 
+namespace vellum {
+
 namespace {
 
 [[noreturn]] void ThrowDecoderError(int code, const std::string& reason) {
@@ -92,3 +94,5 @@ void PngWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
 std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
     return EncodePicture(EncodePng, bitmap);
 }
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 #include "core/picture/bitmap.h"
 #include "core/picture/picture_formats.h"
 
+namespace vellum {
+
 // Reads any picture file the format table (picture_formats.h) reads into a
 // Bitmap at 32 bits a pixel, recognising the type by content. Every failure throws
 // CTextException whose text is "Decoder error: " + reason + "\n". The bitmap
@@ -52,3 +54,5 @@ class PngWriter {
     void WriteFile(const std::string& path, const Bitmap& bitmap);
     std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
 };
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 namespace {
 
 // The recognition order: the first row whose test passes decides. A new
@@ -54,3 +56,5 @@ const PictureFormat& SaveFormatFor(const std::string& extension) {
     }
     return *bmp;
 }
+
+}  // namespace vellum

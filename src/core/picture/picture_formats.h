@@ -9,6 +9,8 @@
 
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 // Reads a whole file from memory into `bitmap` at 32 bits a pixel; false
 // with the reason in words when the file cannot be read.
 using PictureDecoder = bool (*)(const std::uint8_t* data, std::size_t size, Bitmap& bitmap,
@@ -42,3 +44,5 @@ const PictureFormat* RecognisePicture(const std::uint8_t* data, std::size_t size
 // The format Save Picture writes for a lower-case extension: the one it is
 // the save extension of, and BMP for any other.
 const PictureFormat& SaveFormatFor(const std::string& extension);
+
+}  // namespace vellum

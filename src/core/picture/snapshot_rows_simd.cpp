@@ -4,8 +4,8 @@
 // set and chosen at run time.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "core/picture/snapshot_rows_simd.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/cache_control.h"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include "core/picture/snapshot_rows_simd.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace vellum_snapshot {
+namespace vellum {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
@@ -73,16 +73,17 @@ std::size_t SwapRedBlueImpl(const std::uint8_t* from, std::size_t pixels, std::u
 }
 
 }  // namespace HWY_NAMESPACE
-}  // namespace vellum_snapshot
+}  // namespace vellum
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
-namespace vellum_snapshot {
+namespace vellum {
 HWY_EXPORT(SwapRedBlueImpl);
-}  // namespace vellum_snapshot
 
 std::size_t SwapRedBlueVector(const std::uint8_t* from, std::size_t pixels, std::uint8_t* to,
                               bool streaming) {
-    return HWY_DYNAMIC_DISPATCH(vellum_snapshot::SwapRedBlueImpl)(from, pixels, to, streaming);
+    return HWY_DYNAMIC_DISPATCH(SwapRedBlueImpl)(from, pixels, to, streaming);
 }
+
+}  // namespace vellum
 #endif

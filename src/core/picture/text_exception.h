@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace vellum {
+
 // The exception of picture reading, writing and the clipboard copy: a numeric
 // code and a text. The command that called catches it and shows the text.
 class CTextException : public std::exception {
@@ -27,3 +29,5 @@ enum PictureErrorCode {
     kErrorDecoding = 2,
     kErrorEncoding = 3,
 };
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace vellum {
+
 namespace {
 
 constexpr char kNotInitialised[] = "Undo buffer is not intialized";
@@ -211,3 +213,5 @@ void UndoHistory::Redo(Bitmap& picture) {
     }
     m_messages.ShowMessage(kNothingToRedo);
 }
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 #include "core/common/message_sink.h"
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 // Copies of the picture's pixels, one per state since the picture was loaded,
 // at most `capacity` of them, with the position of the state shown.
 // A snapshot holds width x height pixels, top row first, four bytes a pixel
@@ -63,3 +65,5 @@ void PackSnapshotRow(const std::uint8_t* bgra, int width, std::uint8_t* rgba,
                      bool streaming = false);
 void UnpackSnapshotRow(const std::uint8_t* rgba, int width, std::uint8_t* bgra,
                        bool streaming = false);
+
+}  // namespace vellum

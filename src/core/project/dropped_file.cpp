@@ -8,6 +8,8 @@
 #include "core/picture/picture_formats.h"
 #include "core/project/project_file.h"
 
+namespace vellum {
+
 namespace {
 
 bool LooksLikeText(std::string_view head) {
@@ -49,3 +51,5 @@ DroppedKind ClassifyDroppedPath(const std::string& path) {
     }
     return ClassifyDroppedFile(head.data(), head.size());
 }
+
+}  // namespace vellum

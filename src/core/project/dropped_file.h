@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vellum {
+
 // What a file dropped on the main dialog is, judged by its first bytes.
 enum class DroppedKind { kPicture, kFilter, kProject };
 
@@ -19,3 +21,5 @@ DroppedKind ClassifyDroppedFile(const std::uint8_t* head, std::size_t size);
 // The same for the file at `path`; a file that cannot be read counts as a
 // picture, so the picture reader says why.
 DroppedKind ClassifyDroppedPath(const std::string& path);
+
+}  // namespace vellum

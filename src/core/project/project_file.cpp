@@ -13,6 +13,8 @@
 #include "core/common/decimal_number.h"
 #include "core/common/file_io.h"
 
+namespace vellum {
+
 namespace {
 
 // One line read takes at most this many characters, line feed included; a
@@ -206,3 +208,5 @@ bool ParseProjectSettings(const char* data, std::size_t size, ProjectSettingsRea
     }
     return true;
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace vellum {
+
 // The dialog's setting as a project file holds it.
 struct ProjectSettings {
     int rgb = 1;  // CM: 1 RGB, 0 YUV
@@ -51,3 +53,5 @@ bool ParseProjectSettings(const char* data, std::size_t size, ProjectSettingsRea
 // True for a line as the program writes its settings: ";", a known key of
 // two letters, "=" and a value (";CM=1", ";MO=0.000000").
 bool IsProjectSettingLine(std::string_view line);
+
+}  // namespace vellum

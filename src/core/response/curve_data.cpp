@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vellum {
+
 namespace {
 
 constexpr double kFloor = 1e-12;         // keeps log10 away from 0
@@ -152,3 +154,5 @@ void CurveData::ComputeCurve(std::vector<double>& curve, CurveKind kind, int dB,
         }
     }
 }
+
+}  // namespace vellum

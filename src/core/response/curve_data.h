@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace vellum {
+
 // What a curve shows. Other values of the underlying int compute nothing
 // and are drawn as a curve of zeros.
 enum class CurveKind : int {
@@ -73,3 +75,5 @@ class CurveData {
     double m_max1 = 0.0;
     double m_max2 = 0.0;
 };
+
+}  // namespace vellum

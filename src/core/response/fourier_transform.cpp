@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+namespace vellum {
+
 FourierTransform::FourierTransform(MessageSink& messages) : m_messages(messages) {}
 
 FourierTransform::~FourierTransform() {
@@ -111,3 +113,5 @@ int FourierTransform::Transform(double* re, double* im, int size, int log2Size, 
     }
     return 1;
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "core/common/message_sink.h"
 
+namespace vellum {
+
 // A radix-2 in-place transform of two double arrays with its own sine and
 // cosine tables (N/2 entries each). The input is in natural order; every
 // butterfly multiplies by its twiddle factor before the sum and difference,
@@ -44,3 +46,5 @@ class FourierTransform {
     std::unique_ptr<double[]> m_cosine;
     int m_tableSize = 0;
 };
+
+}  // namespace vellum

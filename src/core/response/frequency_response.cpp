@@ -6,6 +6,8 @@
 #include "core/response/curve_data.h"
 #include "core/response/fourier_transform.h"
 
+namespace vellum {
+
 void ClearResponse(ResponseBuffers& buffers) {
     buffers.re.fill(0.0);
     buffers.im.fill(0.0);
@@ -31,3 +33,5 @@ void SetPlotCurves(ResponseBuffers& buffers, CurveData& curves) {
     SetResponseParameters(curves);
     curves.ComputeCurves();
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "core/common/message_sink.h"
 
+namespace vellum {
+
 class CurveData;
 
 // The response buffers hold this many points; the plot uses the first half,
@@ -38,3 +40,5 @@ void SetResponseParameters(CurveData& data);
 // Hands the first 1024 bins to the curves with the plot's parameters and
 // computes them. The curves keep pointers into the buffers.
 void SetPlotCurves(ResponseBuffers& buffers, CurveData& curves);
+
+}  // namespace vellum

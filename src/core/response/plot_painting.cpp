@@ -8,6 +8,8 @@
 #include "core/common/c_format.h"
 #include "core/response/curve_data.h"
 
+namespace vellum {
+
 namespace {
 
 // Far beyond any window, yet small enough that sums of a few coordinates
@@ -304,3 +306,5 @@ void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, Plot
         }
     }
 }
+
+}  // namespace vellum

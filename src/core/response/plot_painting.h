@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace vellum {
+
 class CurveData;
 
 // The few drawing operations the frequency plot uses, in client pixels.
@@ -27,3 +29,5 @@ void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, Plot
 // A tick label: "% 8.2f" for 0 and for magnitudes strictly between 0.1 and
 // 9999.99, "% 8.2g" for everything else. The point never follows the locale.
 std::string FormatPlotValue(double value);
+
+}  // namespace vellum

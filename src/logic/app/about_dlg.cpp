@@ -4,6 +4,8 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/user_interface.h"
 
+namespace vellum {
+
 int CAboutDlg::DoModal() {
     return m_ui.RunModalDialog(kAboutTemplate, *this);
 }
@@ -13,3 +15,5 @@ void CAboutDlg::OnCommand(int id) {
         m_view->EndDialog(id);
     }
 }
+
+}  // namespace vellum

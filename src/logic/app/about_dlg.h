@@ -3,6 +3,8 @@
 
 #include "logic/app/dialog_view.h"
 
+namespace vellum {
+
 class UserInterface;
 
 // The modal About box (template 100).
@@ -18,3 +20,5 @@ class CAboutDlg : public DialogHandler {
     UserInterface& m_ui;
     DialogView* m_view = nullptr;
 };
+
+}  // namespace vellum

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace vellum {
+
 // One command at a time. A long command (a filter pass, the median) lets the
 // window system's events through to keep its progress on the screen, and a
 // command reached from one of those events (a dropped file, a shortcut,
@@ -37,3 +39,5 @@ class CommandGate {
   private:
     bool m_busy = false;
 };
+
+}  // namespace vellum

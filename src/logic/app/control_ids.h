@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace vellum {
+
 // Numbers of the dialog templates, their controls, the About menu entry and
 // the help contexts. Front ends and the command logic use the same numbers.
 
@@ -96,3 +98,5 @@ inline constexpr int kHelpMedian = 81;
 inline constexpr int kHelpSwap = 82;
 inline constexpr int kHelpCoring = 83;
 inline constexpr int kHelpDesigner = 84;  // the filter designer window
+
+}  // namespace vellum

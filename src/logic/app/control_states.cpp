@@ -7,6 +7,8 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/dialog_templates.h"
 
+namespace vellum {
+
 namespace {
 
 const DialogTemplate& TemplateOrThrow(int templateId) {
@@ -135,3 +137,5 @@ int ControlStates::GetProgressHigh(int id) const {
 int ControlStates::GetProgressPos(int id) const {
     return At(id).position;
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 
 #include "logic/app/dialog_view.h"
 
+namespace vellum {
+
 struct DialogTemplate;
 
 // A dialog's controls kept in memory, built from its template: what a
@@ -65,3 +67,5 @@ class ControlStates : public DialogView {
     bool m_ended = false;
     int m_result = 0;
 };
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 #include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"
 
+namespace vellum {
+
 bool CVellumDlg::ReadDefaults() {
     RegistryKey key(m_ui.Settings());
     if (!key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
@@ -39,3 +41,5 @@ bool CVellumDlg::WriteDefaults() {
     key.Close();
     return true;
 }
+
+}  // namespace vellum

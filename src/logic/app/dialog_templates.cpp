@@ -3,6 +3,8 @@
 
 #include "logic/app/control_ids.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr const char* kFont = "MS Sans Serif";
@@ -204,3 +206,5 @@ const DialogTemplate* FindDialogTemplate(int templateId) {
     }
     return nullptr;
 }
+
+}  // namespace vellum

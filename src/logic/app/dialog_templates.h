@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vellum {
+
 // The dialogs as data: every control's number, kind, text, position and size
 // in dialog units, and the notes on its style. Front ends build their dialogs
 // from these, and tests check against them.
@@ -68,3 +70,5 @@ struct DialogTemplate {
 
 // Templates 100, 102, 129, 130, 131, 132 and 134; null for any other number.
 const DialogTemplate* FindDialogTemplate(int templateId);
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace vellum {
+
 // One dialog window as the command logic sees it: its controls, reached by
 // number (see control_ids.h and dialog_templates.h), and the window itself.
 // A front end builds the window from the template and implements this.
@@ -52,3 +54,5 @@ class DialogHandler {
     // a front end then refuses what would start one (a dropped file).
     virtual bool AcceptsCommands() const { return true; }
 };
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/project/dropped_file.h"
 #include "logic/app/control_ids.h"
 
+namespace vellum {
+
 int DroppedFileCommand(const std::string& path) {
     switch (ClassifyDroppedPath(path)) {
         case DroppedKind::kFilter:
@@ -15,3 +17,5 @@ int DroppedFileCommand(const std::string& path) {
     }
     return kIdLoadPicture;
 }
+
+}  // namespace vellum

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace vellum {
+
 class Bitmap;
 class PictureViewSource;
 class PlotCanvas;
@@ -125,3 +127,5 @@ class PlotWindowEvents {
     virtual void OnPaint(PlotCanvas& canvas) = 0;
     virtual void OnDestroy() = 0;
 };
+
+}  // namespace vellum

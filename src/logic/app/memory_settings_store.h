@@ -6,6 +6,8 @@
 
 #include "logic/app/settings_store.h"
 
+namespace vellum {
+
 // Settings held in memory only: a value is written only under a key that
 // exists, as in the registry. A batch gives each picture's dialog a copy of
 // the stored defaults, so the dialogs neither wait for each other on the
@@ -49,3 +51,5 @@ class MemorySettingsStore : public SettingsStore {
   private:
     Keys m_keys;
 };
+
+}  // namespace vellum

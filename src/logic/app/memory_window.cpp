@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "logic/app/memory_window.h"
 
+namespace vellum {
+
 MemoryWindow::MemoryWindow(std::string title, const WindowRect& outer,
                            std::unique_ptr<PictureWindowEvents> picture,
                            std::unique_ptr<PlotWindowEvents> plot)
@@ -58,3 +60,5 @@ void MemoryWindow::PaintWith(PictureSurface& surface, PlotCanvas& canvas) {
         m_plot->OnPaint(canvas);
     }
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 // A frame window that exists only as its state, for a user interface without
 // a screen (the runner's, the tests'). It owns its events object: it sends
 // the first size when shown and the end when destroyed, and paints through
@@ -54,3 +56,5 @@ class MemoryWindow : public FrameWindow {
     std::unique_ptr<PictureWindowEvents> m_picture;
     std::unique_ptr<PlotWindowEvents> m_plot;
 };
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/common/utf8_text.h"
 #include "logic/app/settings_store.h"
 
+namespace vellum {
+
 bool RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
     (void)root;
     Close();
@@ -65,3 +67,5 @@ bool RegistryKey::CreateKey(RegistryRoot root, const std::string& subkey,
     m_lastError = created ? kSuccess : kErrorCannotCreate;
     return created;
 }
+
+}  // namespace vellum

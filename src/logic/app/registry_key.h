@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace vellum {
+
 class SettingsStore;
 
 // The root of the settings store that holds the user's own keys.
@@ -50,3 +52,5 @@ inline constexpr const char* kDefaultFilterValue = "DefaultFilterFileName";
 inline constexpr const char* kDefaultProjectValue = "DefaultProjectFileName";
 // The buffer each value is read into, in characters, terminating null included.
 inline constexpr std::size_t kDefaultNameBufferSize = 254;
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace vellum {
+
 // The persistent store of the default file names: keys named by a path of
 // levels separated by backslashes ("SOFTWARE\Quorvex\Vellum"), each holding
 // text values by name. A desktop front end maps it onto its settings
@@ -20,3 +22,5 @@ class SettingsStore {
     virtual bool SetString(const std::string& keyPath, const std::string& name,
                            const std::string& text) = 0;
 };
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 #include "logic/app/frame_window.h"
 #include "logic/app/settings_store.h"
 
+namespace vellum {
+
 // What an Open or Save dialog is asked to show.
 struct FileDialogRequest {
     bool open = true;  // false: a Save dialog
@@ -69,3 +71,5 @@ class UserInterface {
     // The store of the three default file names.
     virtual SettingsStore& Settings() = 0;
 };
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 #include "logic/picture/picture_window.h"
 #include "logic/response/lumen_data_window.h"
 
+namespace vellum {
+
 CVellumDlg::CVellumDlg(UserInterface& ui)
     : m_ui(ui), m_progressFactory(ui), m_undo(*this), m_effectsDlg(ui, *this) {}
 
@@ -237,3 +239,5 @@ void CVellumDlg::RenewEngine() {
     m_engine->SetProgressFactory(&m_progressFactory);
     m_engine->Attach(m_picture);
 }
+
+}  // namespace vellum

@@ -17,6 +17,8 @@
 #include "logic/filter/progress_dlg.h"
 #include "logic/picture/picture_view_source.h"
 
+namespace vellum {
+
 class CLumenDataWindow;
 class CPicWnd;
 class UserInterface;
@@ -197,3 +199,5 @@ class CVellumDlg : public DialogHandler,
     int m_filteredPos = 0;
     int m_eraseUnchecked = 0;
 };
+
+}  // namespace vellum

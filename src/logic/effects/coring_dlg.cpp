@@ -7,6 +7,8 @@
 #include "logic/app/user_interface.h"
 #include "logic/effects/effect_commands.h"
 
+namespace vellum {
+
 namespace {
 constexpr int kMaxThreshold = 255;
 }
@@ -90,3 +92,5 @@ void CCoringDlg::OnVScroll(int id) {
 void CCoringDlg::OnApply() {
     m_commands.ApplyCoring(m_thresholdRY, m_thresholdGU, m_thresholdBV);
 }
+
+}  // namespace vellum

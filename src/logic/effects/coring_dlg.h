@@ -5,6 +5,8 @@
 
 #include "logic/app/dialog_view.h"
 
+namespace vellum {
+
 class EffectCommands;
 class UserInterface;
 
@@ -34,3 +36,5 @@ class CCoringDlg : public DialogHandler {
     int m_thresholdRY = 0;
     std::unique_ptr<DialogView> m_view;
 };
+
+}  // namespace vellum

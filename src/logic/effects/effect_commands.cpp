@@ -3,6 +3,8 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 
+namespace vellum {
+
 void CVellumDlg::ApplyMedian(int length) {
     const CommandGate::Hold hold(m_gate);
     if (!hold.Held()) {
@@ -64,3 +66,5 @@ void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) 
     m_undo.Push(m_picture);
     RedrawPicture();
 }
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include "core/effects/band_swap.h"
 
+namespace vellum {
+
 // The main dialog's operations that the effect dialogs' Apply buttons reach.
 class EffectCommands {
   public:
@@ -14,3 +16,5 @@ class EffectCommands {
     // start nothing either.
     virtual bool IsCommandRunning() const { return false; }
 };
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/swap_dlg.h"
 
+namespace vellum {
+
 CEffectsDlg::CEffectsDlg(UserInterface& ui, EffectCommands& commands)
     : m_ui(ui), m_commands(commands), m_medianDlg(ui, commands), m_coringDlg(ui, commands) {}
 
@@ -71,3 +73,5 @@ void CEffectsDlg::OnSwapBands() {
 void CEffectsDlg::OnCoring() {
     m_coringDlg.Show();
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "logic/effects/coring_dlg.h"
 #include "logic/effects/median_dlg.h"
 
+namespace vellum {
+
 class EffectCommands;
 class UserInterface;
 
@@ -40,3 +42,5 @@ class CEffectsDlg : public DialogHandler {
     CCoringDlg m_coringDlg;
     std::unique_ptr<DialogView> m_view;
 };
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "logic/app/user_interface.h"
 #include "logic/effects/effect_commands.h"
 
+namespace vellum {
+
 CMedianDlg::CMedianDlg(UserInterface& ui, EffectCommands& commands)
     : m_ui(ui), m_commands(commands) {}
 
@@ -63,3 +65,5 @@ void CMedianDlg::OnHScroll(int id) {
 void CMedianDlg::OnOK() {
     m_commands.ApplyMedian(m_length);
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "logic/app/dialog_view.h"
 
+namespace vellum {
+
 class EffectCommands;
 class UserInterface;
 
@@ -33,3 +35,5 @@ class CMedianDlg : public DialogHandler {
     int m_length = 3;
     std::unique_ptr<DialogView> m_view;
 };
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include "logic/app/user_interface.h"
 #include "logic/effects/effect_commands.h"
 
+namespace vellum {
+
 CSwapDlg::CSwapDlg(UserInterface& ui, EffectCommands& commands) : m_ui(ui), m_commands(commands) {}
 
 int CSwapDlg::DoModal() {
@@ -49,3 +51,5 @@ void CSwapDlg::OnCommand(int id) {
 void CSwapDlg::OnOK() {
     m_commands.ApplySwap(m_swapPair);
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/effects/band_swap.h"
 #include "logic/app/dialog_view.h"
 
+namespace vellum {
+
 class EffectCommands;
 class UserInterface;
 
@@ -27,3 +29,5 @@ class CSwapDlg : public DialogHandler {
     SwapPair m_swapPair = SwapPair::kNone;
     DialogView* m_view = nullptr;
 };
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"
 
+namespace vellum {
+
 void CVellumDlg::OnApplyFilter() {
     UpdateData();
     if (!m_pictureLoaded) {
@@ -54,3 +56,5 @@ void CVellumDlg::OnHorizontal() {
 void CVellumDlg::OnVertical() {
     SetDirectionControls(false);
 }
+
+}  // namespace vellum

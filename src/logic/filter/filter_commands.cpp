@@ -6,6 +6,8 @@
 #include "logic/app/vellum_dlg.h"
 #include "logic/filter/filter_name.h"
 
+namespace vellum {
+
 void CVellumDlg::UpdateFilterDisplay() {
     m_view->SetLabelText(kIdFilterName, ShortenFilterName(m_filterSpec.GetFileName()));
     m_view->SetLabelText(kIdFilterLength, FormatInteger("%i", m_filterSpec.GetLength()));
@@ -47,3 +49,5 @@ void CVellumDlg::OnDisplayFilter() {
     UpdateData();
     UpdateFrequencyView();
 }
+
+}  // namespace vellum

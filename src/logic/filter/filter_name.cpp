@@ -3,6 +3,8 @@
 
 #include "core/common/utf8_text.h"
 
+namespace vellum {
+
 // Lengths are counted in characters, so a name with accented letters is not
 // shortened early and never cut inside a character.
 std::string ShortenFilterName(const std::string& name) {
@@ -20,3 +22,5 @@ std::string ShortenFilterName(const std::string& name) {
     }
     return "..." + lastSixty;
 }
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 #include "logic/filter/track_position.h"
 #include "logic/picture/file_filters.h"
 
+namespace vellum {
+
 namespace {
 constexpr double kWeightStep = 0.05;  // one track bar position
 }
@@ -86,3 +88,5 @@ void CVellumDlg::OnLoadAndMix() {
     m_undo.Push(m_picture);
     RedrawPicture();
 }
+
+}  // namespace vellum

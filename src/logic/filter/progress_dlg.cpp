@@ -6,6 +6,8 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/user_interface.h"
 
+namespace vellum {
+
 CProgressDlg::CProgressDlg(UserInterface& ui) {
     m_window = ui.CreateModelessDialog(kProgressTemplate, *this);
 }
@@ -40,3 +42,5 @@ void CProgressDlg::SetPos(int position) {
 std::unique_ptr<ProgressReceiver> ProgressDialogFactory::CreateProgress() {
     return std::make_unique<CProgressDlg>(m_ui);
 }
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include "core/lines/progress.h"
 #include "logic/app/dialog_view.h"
 
+namespace vellum {
+
 class UserInterface;
 
 // The modeless "Progress" dialog (template 134) with its one progress bar,
@@ -37,3 +39,5 @@ class ProgressDialogFactory : public ProgressFactory {
   private:
     UserInterface& m_ui;
 };
+
+}  // namespace vellum

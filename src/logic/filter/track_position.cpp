@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace vellum {
+
 int TrackPositionFor(float weight) {
     constexpr double kLimit = 1.0e9;  // far beyond any range, well inside int
     const double position = static_cast<double>(weight) * static_cast<double>(20.0f);
@@ -17,3 +19,5 @@ int TrackPositionFor(float weight) {
     }
     return static_cast<int>(position);  // truncation toward zero
 }
+
+}  // namespace vellum

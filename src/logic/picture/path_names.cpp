@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "logic/picture/path_names.h"
 
+namespace vellum {
+
 std::string FileNamePart(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\");
     return separator == std::string::npos ? path : path.substr(separator + 1);
@@ -20,3 +22,5 @@ std::string LowerCaseExtension(const std::string& path) {
     }
     return extension;
 }
+
+}  // namespace vellum

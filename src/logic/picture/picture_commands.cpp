@@ -12,6 +12,8 @@
 #include "logic/picture/path_names.h"
 #include "logic/picture/picture_window.h"
 
+namespace vellum {
+
 bool CVellumDlg::ReadPictureFile(const std::string& path, Bitmap& target) {
     try {
         PictureReader reader;
@@ -157,3 +159,5 @@ void CVellumDlg::OnRedo() {
     RedrawPicture();
     RenewEngine();
 }
+
+}  // namespace vellum

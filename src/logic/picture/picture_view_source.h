@@ -3,6 +3,8 @@
 
 #include "core/filter/preview.h"
 
+namespace vellum {
+
 class Bitmap;
 class FilterEngine;
 
@@ -24,3 +26,5 @@ class PictureViewSource {
     // is none.
     virtual bool CopyPreviousPicture(Bitmap& into) const = 0;
 };
+
+}  // namespace vellum

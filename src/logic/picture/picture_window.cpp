@@ -8,6 +8,8 @@
 #include "logic/app/user_interface.h"
 #include "logic/picture/zoom_steps.h"
 
+namespace vellum {
+
 int CPicWnd::s_lastVScrollCode = kScrollLineUp;
 
 namespace {
@@ -225,3 +227,5 @@ void CPicWnd::SourceChanged() {
         m_window->SourceChanged();
     }
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 class Bitmap;
 class UserInterface;
 
@@ -72,3 +74,5 @@ class CPicWnd : public PictureWindowEvents {
     ViewZoom m_zoom;
     PictureViewSource* m_viewSource = nullptr;
 };
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+namespace vellum {
+
 namespace {
 
 constexpr ViewZoom kSteps[] = {
@@ -64,3 +66,5 @@ std::string ZoomText(ViewZoom zoom) {
     std::snprintf(text, sizeof text, percent >= 100.0 ? "%.0f%%" : "%.3g%%", percent);
     return text;
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 // The picture window's scales, from 1/16 to 32 x: 1:1 and whole multiples
 // above it, so every picture pixel is a square of whole screen pixels, and
 // whole fractions below it, so every screen pixel averages a square block.
@@ -22,3 +24,5 @@ ViewZoom ZoomToFit(int pictureWidth, int pictureHeight, int clientWidth, int cli
 int ScaledLength(int length, ViewZoom zoom);
 // "200%", "6.25%", "33.3%".
 std::string ZoomText(ViewZoom zoom);
+
+}  // namespace vellum

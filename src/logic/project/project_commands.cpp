@@ -7,6 +7,8 @@
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/path_names.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr const char* kProjectFilter = "Vellum Project (*.vlp)|*.vlp||";
@@ -29,13 +31,13 @@ bool CVellumDlg::WriteProjectFile(const std::string& path, std::string& why) {
     settings.horizontal = m_view->GetCheck(kIdHorizontal);
     settings.originalWeight = m_originalWeight;
     settings.filteredWeight = m_filteredWeight;
-    return ::WriteProjectFile(path, settings, m_filterSpec.GetCoefficients(),
-                              m_filterSpec.GetLength(), why);
+    return vellum::WriteProjectFile(path, settings, m_filterSpec.GetCoefficients(),
+                                    m_filterSpec.GetLength(), why);
 }
 
 bool CVellumDlg::ReadProjectFile(const std::string& path) {
     ProjectSettingsRead read;
-    if (!::ReadProjectFile(path, read)) {
+    if (!vellum::ReadProjectFile(path, read)) {
         return false;
     }
     if (read.rgb) {
@@ -115,3 +117,5 @@ void CVellumDlg::LoadProject() {
         Message("Invalid project specification");
     }
 }
+
+}  // namespace vellum

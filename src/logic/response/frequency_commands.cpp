@@ -3,6 +3,8 @@
 #include "logic/app/vellum_dlg.h"
 #include "logic/response/lumen_data_window.h"
 
+namespace vellum {
+
 void CVellumDlg::OpenFrequencyWindow() {
     if (m_frequencyWnd != nullptr) {
         return;
@@ -34,3 +36,5 @@ void CVellumDlg::UpdateFrequencyView() {
     SetPlotCurves(*m_response, m_frequencyWnd->GetData());
     m_frequencyWnd->Repaint();
 }
+
+}  // namespace vellum

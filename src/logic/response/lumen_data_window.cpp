@@ -6,6 +6,8 @@
 #include "core/response/plot_painting.h"
 #include "logic/app/user_interface.h"
 
+namespace vellum {
+
 CLumenDataWindow* CLumenDataWindow::Open(UserInterface& ui, CLumenDataWindow** ownerSlot) {
     auto owned = std::make_unique<CLumenDataWindow>();
     CLumenDataWindow* window = owned.get();
@@ -48,3 +50,5 @@ void CLumenDataWindow::OnDestroy() {
     }
     m_window = nullptr;
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/response/curve_data.h"
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 class UserInterface;
 
 // The frequency plot window. It owns its curve data; the front end owns the
@@ -35,3 +37,5 @@ class CLumenDataWindow : public PlotWindowEvents {
     FrameWindow* m_window = nullptr;
     CLumenDataWindow** m_ownerSlot = nullptr;
 };
+
+}  // namespace vellum

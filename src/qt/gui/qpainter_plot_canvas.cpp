@@ -11,6 +11,8 @@
 
 #include "core/response/curve_data.h"
 
+namespace vellum {
+
 namespace {
 
 // Makes "Times New Roman" find a metric-compatible face where it is missing.
@@ -98,3 +100,5 @@ QImage RenderFrequencyPlot(CurveData& data, int width, int height) {
     painter.end();
     return image;
 }
+
+}  // namespace vellum

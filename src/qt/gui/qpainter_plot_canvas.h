@@ -7,9 +7,12 @@
 
 #include "core/response/plot_painting.h"
 
-class CurveData;
 class QImage;
 class QPainter;
+
+namespace vellum {
+
+class CurveData;
 
 // The plot's drawing operations over a QPainter: a one-pixel black pen,
 // "Times New Roman" (or a metric-compatible substitute) at the requested cell
@@ -35,3 +38,5 @@ class QPainterPlotCanvas : public PlotCanvas {
 // Paints the plot for an outer window size of width x height onto a white
 // picture of that size, as the plot window paints its client area.
 QImage RenderFrequencyPlot(CurveData& data, int width, int height);
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QString>
 
+namespace vellum {
+
 namespace {
 
 constexpr const char* kOwnKeyPath = "SOFTWARE\\Quorvex\\Vellum";
@@ -66,3 +68,5 @@ bool QSettingsStore::SetString(const std::string& keyPath, const std::string& na
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
+
+}  // namespace vellum

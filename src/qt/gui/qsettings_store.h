@@ -8,6 +8,8 @@
 
 class QSettings;
 
+namespace vellum {
+
 // The settings store over QSettings, organisation "Quorvex", application
 // "Vellum". The key "SOFTWARE\Quorvex\Vellum" is the root of those settings,
 // which on Windows is exactly that registry key under HKEY_CURRENT_USER and
@@ -30,3 +32,5 @@ class QSettingsStore : public SettingsStore {
   private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+}  // namespace vellum

@@ -3,9 +3,13 @@
 
 #include <QtCore/qresource.h>
 
+// Qt declares the resource initialiser in the scope that names it, which
+// must be the global one.
 static void RegisterResources() {
     Q_INIT_RESOURCE(vellum);
 }
+
+namespace vellum {
 
 void InitVellumResources() {
     static const bool registered = [] {
@@ -23,3 +27,5 @@ QIcon AppIcon() {
     icon.addFile(":/vellum/icons/vellum-64.png", QSize(64, 64));
     return icon;
 }
+
+}  // namespace vellum

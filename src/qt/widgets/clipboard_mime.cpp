@@ -6,6 +6,8 @@
 #include "core/common/little_endian.h"
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 QByteArray BmpFileFromDib(const std::vector<std::uint8_t>& packedDib) {
     constexpr std::size_t kFileHeader = 14;
     if (packedDib.size() < 40 || packedDib.size() > 0xFFFFFFFFu - kFileHeader)
@@ -54,3 +56,5 @@ QMimeData* MimeDataFromDib(const std::vector<std::uint8_t>& packedDib) {
         mime->setData(kBmpMimeType, bmp);
     return mime;
 }
+
+}  // namespace vellum

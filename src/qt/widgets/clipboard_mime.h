@@ -8,6 +8,8 @@
 
 class QMimeData;
 
+namespace vellum {
+
 // The clipboard copy of a picture: as an image that other programs paste,
 // and as the packed device-independent bitmap itself, both bare and as the
 // bytes of a BMP file.
@@ -21,3 +23,5 @@ QByteArray BmpFileFromDib(const std::vector<std::uint8_t>& packedDib);
 QImage ImageFromDib(const std::vector<std::uint8_t>& packedDib);
 // New mime data with all three forms; the caller owns it.
 QMimeData* MimeDataFromDib(const std::vector<std::uint8_t>& packedDib);
+
+}  // namespace vellum

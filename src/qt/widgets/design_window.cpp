@@ -29,6 +29,8 @@
 #include "qt/widgets/response_view.h"
 #include "qt/widgets/taps_view.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr const char* kSettingsKey = "SOFTWARE\\Quorvex\\Vellum\\Designer";
@@ -583,3 +585,5 @@ void DesignWindow::closeEvent(QCloseEvent* event) {
     SaveSettings();
     event->accept();
 }
+
+}  // namespace vellum

@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace vellum {
+
 class ResponseView;
 class TapsView;
 class UserInterface;
@@ -98,3 +101,5 @@ class DesignWindow : public QWidget {
     bool m_valid = false;
     std::string m_why;
 };
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+namespace vellum {
+
 namespace {
 
 // a × b / c rounded half away from zero, as the dialog manager scales.
@@ -50,3 +52,5 @@ QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
     // Each of the four numbers is scaled by itself, as the dialog manager does.
     return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QRect>
 
+namespace vellum {
+
 // The font the dialog templates are laid out for ("MS Sans Serif", 8 points),
 // or the nearest installed face of similar metrics.
 QFont DialogFont(int points);
@@ -24,3 +26,5 @@ class DialogUnits {
     int m_baseX;
     int m_baseY;
 };
+
+}  // namespace vellum

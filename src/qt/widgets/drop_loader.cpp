@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+namespace vellum {
+
 DropLoader::DropLoader(QWidget& target, std::function<void(const std::string&)> load,
                        std::function<bool()> canLoad)
     : QObject(&target), m_load(std::move(load)), m_canLoad(std::move(canLoad)) {
@@ -42,3 +44,5 @@ bool DropLoader::eventFilter(QObject* watched, QEvent* event) {
         m_load(path.toStdString());
     return true;
 }
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace vellum {
+
 // Accepts files dropped on a window and hands each local path on. While
 // `canLoad` says no (a command is running) a drag is refused, so the cursor
 // shows that the file cannot be dropped, and a drop is ignored.
@@ -20,3 +22,5 @@ class DropLoader : public QObject {
     std::function<void(const std::string&)> m_load;
     std::function<bool()> m_canLoad;
 };
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace vellum {
+
 QStringList NameFiltersFrom(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|');
     QStringList filters;
@@ -63,3 +65,5 @@ void WidgetPrompter::ShowMessageBox(const QString& text, QWidget* owner) {
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace vellum {
+
 // Turns a filter string of description and pattern pairs separated by "|"
 // ("PNG (.png)|*.png|All Files (*.*)|*.*||") into the name filters of a file
 // dialog ("PNG (.png) (*.png)", "All Files (*.*) (*)"). Patterns separated by
@@ -33,3 +35,5 @@ class WidgetPrompter : public Prompter {
                                            QWidget* owner) override;
     void ShowMessageBox(const QString& text, QWidget* owner) override;
 };
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <algorithm>
 
+namespace vellum {
+
 namespace {
 
 // Watches a window until its frame is known, then fits the frame into the
@@ -59,3 +61,5 @@ WindowRect OuterRectOf(const QWidget& window) {
     return WindowRect{frame.left(), frame.top(), frame.left() + frame.width(),
                       frame.top() + frame.height()};
 }
+
+}  // namespace vellum

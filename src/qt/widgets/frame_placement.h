@@ -5,6 +5,8 @@
 
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 // Puts a top-level window so that its outer rectangle, frame and caption
 // included, is `outer` in screen pixels. A window manager frames the window
 // only some time after it is shown, so the window is placed by its client
@@ -13,3 +15,5 @@
 void PlaceOuterRect(QWidget& window, const WindowRect& outer);
 // The outer rectangle of a top-level window.
 WindowRect OuterRectOf(const QWidget& window);
+
+}  // namespace vellum

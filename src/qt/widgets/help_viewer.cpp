@@ -6,6 +6,8 @@
 
 #include "qt/widgets/app_icon.h"
 
+namespace vellum {
+
 HelpViewer::HelpViewer(const QString& document) : QTextBrowser(nullptr), m_document(document) {
     InitVellumResources();
     setObjectName("help-viewer");
@@ -33,3 +35,5 @@ bool HelpViewer::ShowTopic(int context) {
     activateWindow();
     return true;
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextBrowser>
 
+namespace vellum {
+
 // The help window: the program's own help document, opened at the topic of a
 // help context number (1 the main dialog, 80 to 83 the effect dialogs).
 class HelpViewer : public QTextBrowser {
@@ -17,3 +19,5 @@ class HelpViewer : public QTextBrowser {
   private:
     QString m_document;
 };
+
+}  // namespace vellum

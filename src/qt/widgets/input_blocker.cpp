@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+namespace vellum {
+
 InputBlocker::InputBlocker(const std::vector<QWidget*>& windows) {
     for (QWidget* window : windows) {
         if (window)
@@ -53,3 +55,5 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
 }
+
+}  // namespace vellum

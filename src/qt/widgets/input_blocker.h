@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+namespace vellum {
+
 // While it lives, the given top-level windows take no mouse, key or wheel
 // input and cannot be closed by the user: what a modal dialog does to its
 // owners. Other windows (the picture window, the Median Filter and Coring
@@ -23,3 +25,5 @@ class InputBlocker : public QObject {
 
     std::vector<QPointer<QWidget>> m_windows;
 };
+
+}  // namespace vellum

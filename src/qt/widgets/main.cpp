@@ -12,6 +12,8 @@
 #include "qt/gui/qsettings_store.h"
 #include "qt/widgets/qt_user_interface.h"
 
+using namespace vellum;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Quorvex");

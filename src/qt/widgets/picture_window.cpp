@@ -19,6 +19,8 @@
 #include "qt/widgets/frame_placement.h"
 #include "qt/widgets/preview_runner.h"
 
+namespace vellum {
+
 namespace {
 
 // Paints a Bitmap at 1:1 straight from its rows: only the rows and columns
@@ -457,3 +459,5 @@ void PictureWindow::closeEvent(QCloseEvent* event) {
     EndOfLife();
     deleteLater();
 }
+
+}  // namespace vellum

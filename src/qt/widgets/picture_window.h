@@ -10,15 +10,18 @@
 #include "core/picture/bitmap.h"
 #include "logic/app/frame_window.h"
 
+class QAction;
+class QLabel;
+class QPainter;
+class QTimer;
+
+namespace vellum {
+
 // A copy of a picture of any depth as 32-bit pixels.
 QImage BitmapToImage(const Bitmap& bitmap);
 
 class PictureViewport;
 class PreviewRunner;
-class QAction;
-class QLabel;
-class QPainter;
-class QTimer;
 class SettingsStore;
 struct PreviewPixels;
 
@@ -155,3 +158,5 @@ class PictureWindow : public QWidget, public FrameWindow {
     int m_movingBars = 0;             // > 0 while the window itself moves a bar
     bool m_positionSet = false;
 };
+
+}  // namespace vellum

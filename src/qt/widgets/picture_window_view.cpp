@@ -21,6 +21,8 @@
 #include "qt/widgets/preview_runner.h"
 #include "qt/widgets/zoomed_image.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr char kViewKey[] = "SOFTWARE\\Quorvex\\Vellum\\Picture Window";
@@ -472,3 +474,5 @@ void PictureWindow::MouseMoved(QPoint at) {
     }
     m_status->setText(text);
 }
+
+}  // namespace vellum

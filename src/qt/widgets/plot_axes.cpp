@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+namespace vellum {
+
 std::vector<double> NiceTicks(double low, double high, int count) {
     std::vector<double> ticks;
     if (!(high > low) || !std::isfinite(high - low) || count < 1) {
@@ -75,3 +77,5 @@ void DrawAxes(QPainter& painter, const QRectF& plot, double xLow, double xHigh, 
     painter.drawText(QPointF(0, 0), yTitle);
     painter.restore();
 }
+
+}  // namespace vellum

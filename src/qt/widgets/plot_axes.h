@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace vellum {
+
 // Tick values for an axis from `low` to `high`: steps of 1, 2 or 5 times a
 // power of ten, about `count` of them.
 std::vector<double> NiceTicks(double low, double high, int count);
@@ -19,3 +21,5 @@ QString TickLabel(double value, double step);
 void DrawAxes(QPainter& painter, const QRectF& plot, double xLow, double xHigh, double yLow,
               double yHigh, const QString& xTitle, const QString& yTitle, int xTicks = 10,
               int yTicks = 6);
+
+}  // namespace vellum

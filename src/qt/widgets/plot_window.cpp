@@ -10,6 +10,8 @@
 #include "qt/gui/qpainter_plot_canvas.h"
 #include "qt/widgets/frame_placement.h"
 
+namespace vellum {
+
 // The client area inside the sunken edge: white ground, then the plot.
 class PlotArea : public QWidget {
   public:
@@ -115,3 +117,5 @@ void PlotWindow::closeEvent(QCloseEvent* event) {
     EndOfLife();
     deleteLater();
 }
+
+}  // namespace vellum

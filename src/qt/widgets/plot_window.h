@@ -6,6 +6,8 @@
 
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 class PlotArea;
 
 // The top-level frequency plot window: a caption without close, minimise or
@@ -47,3 +49,5 @@ class PlotWindow : public QWidget, public FrameWindow {
     std::unique_ptr<PlotWindowEvents> m_events;
     PlotArea* m_area = nullptr;
 };
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "core/filter/filter_engine.h"
 
+namespace vellum {
+
 PreviewRunner::PreviewRunner(QObject& receiver,
                              std::function<void(std::shared_ptr<PreviewPixels>)> ready)
     : m_receiver(&receiver), m_ready(std::move(ready)), m_thread([this] { Loop(); }) {}
@@ -76,3 +78,5 @@ void PreviewRunner::Loop() {
         }
     }
 }
+
+}  // namespace vellum

@@ -13,6 +13,8 @@
 
 #include "core/filter/preview.h"
 
+namespace vellum {
+
 class FilterEngine;
 
 // A finished preview: the pixels of `rect` of the picture, 32-bit rows.
@@ -63,3 +65,5 @@ class PreviewRunner {
     std::atomic<bool> m_cancel{false};
     std::thread m_thread;
 };
+
+}  // namespace vellum

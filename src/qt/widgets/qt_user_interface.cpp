@@ -25,6 +25,8 @@
 #include "qt/widgets/plot_window.h"
 #include "qt/widgets/template_dialog.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr const char* kHelpDocument = ":/vellum/help/vellum.html";
@@ -315,3 +317,5 @@ void QtUserInterface::CopyDibToClipboard(const std::vector<std::uint8_t>& packed
         return;
     clipboard->setMimeData(MimeDataFromDib(packedDib));
 }
+
+}  // namespace vellum

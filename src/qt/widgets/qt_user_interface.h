@@ -11,11 +11,14 @@
 
 #include "logic/app/user_interface.h"
 
+class QWidget;
+
+namespace vellum {
+
 class DesignWindow;
 class HelpViewer;
 class Prompter;
 class TemplateDialog;
-class QWidget;
 
 // The user-interface operations with Qt widgets: dialogs built from the
 // templates, the picture and plot windows, file dialogs and message boxes
@@ -98,3 +101,5 @@ class QtUserInterface : public UserInterface {
     HelpViewer* m_help = nullptr;
     DesignWindow* m_designer = nullptr;
 };
+
+}  // namespace vellum

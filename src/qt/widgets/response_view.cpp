@@ -12,6 +12,8 @@
 
 #include "qt/widgets/plot_axes.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -273,3 +275,5 @@ void ResponseView::leaveEvent(QEvent*) {
         update();
     }
 }
+
+}  // namespace vellum

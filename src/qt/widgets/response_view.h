@@ -7,6 +7,8 @@
 #include "core/design/design_filter.h"
 #include "core/design/filter_response.h"
 
+namespace vellum {
+
 // The designer's live response plot, painted with QPainter: magnitude in dB
 // or linear, wrapped or unwrapped phase, or group delay over 0 to 0.5
 // cycles/sample, with the design's pass and stop bands shaded and its
@@ -55,3 +57,5 @@ class ResponseView : public QWidget {
     int m_hover = -1;
     int m_paints = 0;
 };
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 
 #include "qt/widgets/plot_axes.h"
 
+namespace vellum {
+
 TapsView::TapsView(QWidget* parent) : QWidget(parent) {
     setObjectName("taps-view");
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,3 +62,5 @@ void TapsView::paintEvent(QPaintEvent*) {
         }
     }
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <vector>
 
+namespace vellum {
+
 // The designed taps as a stem plot: one stem a tap from the zero line, the
 // centre tap marked.
 class TapsView : public QWidget {
@@ -23,3 +25,5 @@ class TapsView : public QWidget {
   private:
     std::vector<double> m_taps;
 };
+
+}  // namespace vellum

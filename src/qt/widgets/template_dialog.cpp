@@ -15,6 +15,8 @@
 #include "logic/app/control_ids.h"
 #include "qt/widgets/dialog_units.h"
 
+namespace vellum {
+
 namespace {
 
 // A radio button that, like an automatic one, only ever checks itself when
@@ -315,3 +317,5 @@ void TemplateDialog::reject() {
 void TemplateDialog::accept() {
     m_handler.OnCommand(kIdOk);
 }
+
+}  // namespace vellum

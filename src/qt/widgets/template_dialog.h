@@ -14,6 +14,8 @@ class QAbstractButton;
 class QEventLoop;
 class QSlider;
 
+namespace vellum {
+
 // One dialog built from its template: every control where the template puts
 // it, reached by number. Clicks, check changes and track bar moves go to the
 // handler; Enter presses the default button, Escape and the close box send
@@ -70,3 +72,5 @@ class TemplateDialog : public QDialog, public DialogView {
     int m_result = 0;
     int m_quiet = 0;  // > 0 while the program itself sets a control
 };
+
+}  // namespace vellum

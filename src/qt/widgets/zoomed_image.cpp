@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace vellum {
+
 QRect ScaledArea(const PixelBlock& block, ViewZoom zoom, QSize pictureSize) {
     const QRect& a = block.area;
     if (zoom.reduce == 1) {
@@ -66,3 +68,5 @@ QImage ScaledImage(const PixelBlock& block, ViewZoom zoom, QSize pictureSize, co
     }
     return image;
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 
 #include "logic/app/frame_window.h"
 
+namespace vellum {
+
 // A block of 32-bit pixels (blue, green, red, byte 3) that covers the
 // picture's rectangle `area`: rows[j] points at the pixel (area.left(),
 // area.top() + j).
@@ -26,3 +28,5 @@ QRect ScaledArea(const PixelBlock& block, ViewZoom zoom, QSize pictureSize);
 // of its zoom.reduce x zoom.reduce picture pixels, fewer at the picture's
 // edges.
 QImage ScaledImage(const PixelBlock& block, ViewZoom zoom, QSize pictureSize, const QRect& target);
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vellum {
+
 namespace {
 
 TEST(FormatNumber, PrintsAPointUnderAnyLocale) {
@@ -19,3 +21,5 @@ TEST(FormatNumber, PrintsAPointUnderAnyLocale) {
 }
 
 }  // namespace
+
+}  // namespace vellum

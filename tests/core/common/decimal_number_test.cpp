@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vellum {
+
 namespace {
 
 double Parse(const char* text) {
@@ -63,3 +65,5 @@ TEST(ParseDecimalPrefix, DoesNotDependOnTheLocale) {
 }
 
 }  // namespace
+
+}  // namespace vellum

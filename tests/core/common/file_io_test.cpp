@@ -9,6 +9,8 @@
 
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 TEST(ReadWholeFile, ReadsARegularFileAndRefusesEverythingElse) {
@@ -80,3 +82,5 @@ TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace vellum {
+
 namespace {
 
 // Sizes on both sides of the point where blocks leave the heap, and ones that
@@ -35,3 +37,5 @@ TEST(LargeBlockTest, ImpossibleSizesGiveNoBlock) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vellum {
+
 TEST(Utf8Text, CountsAndCutsWholeCharactersAndStrayBytesAsOne) {
     struct Case {
         std::string text;
@@ -38,3 +40,5 @@ TEST(Utf8Text, CountsAndCutsWholeCharactersAndStrayBytesAsOne) {
     EXPECT_EQ(FirstCharacters("\xC3\xA9t\xC3\xA9", 1), "\xC3\xA9");
     EXPECT_EQ(WithoutFirstCharacters("\xC3\xA9t\xC3\xA9", 2), "\xC3\xA9");
 }
+
+}  // namespace vellum

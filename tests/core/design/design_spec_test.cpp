@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vellum {
+
 namespace {
 
 TEST(DesignText, ReadsEveryTypeAndWritesItBack) {
@@ -85,3 +87,5 @@ TEST(DesignText, RefusesWhatDoesNotParse) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 #include "core/design/design_filter.h"
 #include "core/design/design_spec.h"
 
+namespace vellum {
+
 // The amplitude of a symmetric filter about its centre tap at f cycles per
 // sample, summed directly: h[c] + 2 sum h[c + k] cos(2 pi f k).
 inline double Amplitude(const std::vector<double>& taps, double f) {
@@ -46,3 +48,5 @@ inline bool IsSymmetric(const std::vector<double>& taps) {
     }
     return true;
 }
+
+}  // namespace vellum

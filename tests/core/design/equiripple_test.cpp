@@ -5,6 +5,8 @@
 
 #include "design_test_helpers.h"
 
+namespace vellum {
+
 namespace {
 
 double WeightedError(const std::vector<double>& taps, const EquirippleBand& band, double f) {
@@ -110,3 +112,5 @@ TEST(Equiripple, ReportsADesignThatDoesNotConverge) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace vellum {
+
 namespace {
 
 TEST(FilterResponse, ThreeTapBlurByHand) {
@@ -39,3 +41,5 @@ TEST(FilterResponse, UnwrapsALongDelay) {
 }
 
 }  // namespace
+
+}  // namespace vellum

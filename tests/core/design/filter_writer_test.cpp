@@ -11,6 +11,8 @@
 #include "design_test_helpers.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 bool SameBits(double a, double b) {
@@ -110,3 +112,5 @@ TEST(FilterWriter, AFailedWriteLeavesTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -5,6 +5,8 @@
 
 #include "design_test_helpers.h"
 
+namespace vellum {
+
 namespace {
 
 TEST(PictureKernels, BoxGaussianAndUnsharpByHand) {
@@ -40,3 +42,5 @@ TEST(PictureKernels, BoxGaussianAndUnsharpByHand) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -6,6 +6,8 @@
 #include "core/design/window_method.h"
 #include "design_test_helpers.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -173,3 +175,5 @@ TEST(DesignFailures, SayWhatIsWrongAndChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace vellum

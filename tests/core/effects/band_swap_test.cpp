@@ -8,6 +8,8 @@
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
 
+namespace vellum {
+
 namespace {
 
 TEST(SwapBands, ExchangesTheNamedBytes) {
@@ -62,3 +64,5 @@ TEST(SwapBands, RebuildsThePlanesFromTheSwappedPictureInTheCurrentMatrix) {
 }
 
 }  // namespace
+
+}  // namespace vellum

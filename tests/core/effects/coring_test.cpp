@@ -9,6 +9,8 @@
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
 
+namespace vellum {
+
 namespace {
 
 struct CoringCase {
@@ -88,3 +90,5 @@ TEST(Coring, KeepsTheCoredPlanesForTheNextPass) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -12,6 +12,8 @@
 #include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"
 
+namespace vellum {
+
 namespace {
 
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
@@ -100,3 +102,5 @@ TEST(MedianNetwork, SelectsTheMiddleOfEveryZeroOneInput) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -14,6 +14,8 @@
 #include "support/engine_fixtures.h"
 #include "support/reference_kernels.h"
 
+namespace vellum {
+
 namespace {
 
 std::vector<Rgb> RedRow(const std::vector<int>& reds) {
@@ -207,3 +209,5 @@ TEST(MedianLine, MatchesTheExchangeSortBitForBit) {
 }
 
 }  // namespace
+
+}  // namespace vellum

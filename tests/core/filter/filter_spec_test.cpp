@@ -11,6 +11,8 @@
 
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
@@ -130,3 +132,5 @@ TEST(FilterSpecReader, ReadsFilesAndEmptiesTheFilterOnFailure) {
 }
 
 }  // namespace
+
+}  // namespace vellum

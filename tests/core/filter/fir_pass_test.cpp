@@ -13,6 +13,8 @@
 #include "support/engine_fixtures.h"
 #include "support/reference_kernels.h"
 
+namespace vellum {
+
 namespace {
 
 // A 5 x 3 picture whose red bytes all differ, so any shift shows.
@@ -340,3 +342,5 @@ TEST(ApplyFIR, NonFiniteCoefficientsEndInClampToByte) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -17,6 +17,8 @@
 #include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"
 
+namespace vellum {
+
 namespace {
 
 // Bit for bit, so -0 differs from +0; any NaN equals any NaN, since the
@@ -171,3 +173,5 @@ TEST(ThreadPool, RunsEveryPartOnce) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -12,6 +12,8 @@
 #include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"
 
+namespace vellum {
+
 namespace {
 
 struct Pixels {
@@ -195,3 +197,5 @@ TEST(PlanePaths, SnapshotRowsSwapRedAndBlue) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -14,6 +14,8 @@
 #include "support/engine_fixtures.h"
 #include "support/reference_kernels.h"
 
+namespace vellum {
+
 namespace {
 
 const float kInf = std::numeric_limits<float>::infinity();
@@ -305,3 +307,5 @@ TEST(PlaneKernels, MatchTheReferencesOnWildSamples) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -13,6 +13,8 @@
 #include "core/filter/preview.h"
 #include "support/engine_fixtures.h"
 
+namespace vellum {
+
 namespace {
 
 Bitmap RandomPicture(int width, int height, unsigned seed) {
@@ -271,3 +273,5 @@ TEST(PreviewFIR, StopsWhenCancelledAndRefusesWithoutAPicture) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 
 #include "support/engine_fixtures.h"
 
+namespace vellum {
+
 namespace {
 
 // Runs a pass of planes x lines through the progress and returns the record;
@@ -99,3 +101,5 @@ TEST(LineProgress, CountsWithoutAFactory) {
 }
 
 }  // namespace
+
+}  // namespace vellum

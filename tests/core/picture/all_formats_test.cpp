@@ -16,6 +16,8 @@
 #include "hostile_files.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 class EveryFormat : public testing::TestWithParam<const PictureFormat*> {};
@@ -180,3 +182,5 @@ INSTANTIATE_TEST_SUITE_P(Pgm, FormatReader, testing::ValuesIn(CasesOf("PGM", Pgm
                          kCaseName);
 
 }  // namespace
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include "core/picture/text_exception.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 // A 3 x 2 picture whose pixel (x, y) is blue 10y+x, green 100+x, red 200+y,
@@ -120,3 +122,5 @@ TEST(Bitmap, CreateRefusesPicturesBeyondTheBudget) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -3,6 +3,8 @@
 
 #include "decoder_cases.h"
 
+namespace vellum {
+
 namespace {
 
 // Blue 10, green 20, red 30 and blue 200, green 210, red 220.
@@ -325,3 +327,5 @@ std::vector<DecoderCase> BmpCases() {
     AddRefusals(cases);
     return cases;
 }
+
+}  // namespace vellum

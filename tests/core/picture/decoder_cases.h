@@ -7,6 +7,8 @@
 
 #include "support/picture_bytes.h"
 
+namespace vellum {
+
 // One file for a format's reader: it loads at `width` x `height` with these
 // pixels, or it is refused with exactly `reason`.
 struct DecoderCase {
@@ -32,3 +34,5 @@ std::vector<DecoderCase> BmpCases();
 std::vector<DecoderCase> PcxCases();
 std::vector<DecoderCase> TgaCases();
 std::vector<DecoderCase> PgmCases();
+
+}  // namespace vellum

@@ -12,6 +12,8 @@
 
 #include "core/picture/codecs/codec.h"
 
+namespace vellum {
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -297,3 +299,5 @@ TEST(JpegReader, RefusesEmptyAndForeignBytes) {
 }
 
 }  // namespace
+
+}  // namespace vellum

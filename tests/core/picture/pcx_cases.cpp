@@ -2,6 +2,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "decoder_cases.h"
 
+namespace vellum {
+
 namespace {
 
 // The header palette's entry i is red 10i, green 10i + 1, blue 10i + 2; the
@@ -144,3 +146,5 @@ std::vector<DecoderCase> PcxCases() {
     AddRefusals(cases);
     return cases;
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "decoder_cases.h"
 
+namespace vellum {
+
 namespace {
 
 // A grey map: its signature, then the rest of the file as text.
@@ -47,3 +49,5 @@ std::vector<DecoderCase> PgmCases() {
                 "268435456 in all)"),
     };
 }
+
+}  // namespace vellum

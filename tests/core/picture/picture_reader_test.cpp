@@ -13,6 +13,8 @@
 #include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 Bytes FromText(const std::string& text) {
@@ -220,3 +222,5 @@ TEST(PictureReader, HugeClaimIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace vellum

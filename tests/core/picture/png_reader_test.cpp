@@ -12,6 +12,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -355,3 +357,5 @@ TEST(PngReader, RefusesWhatIsNotAPng) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "decoder_cases.h"
 
+namespace vellum {
+
 std::vector<DecoderCase> TgaCases() {
     std::vector<DecoderCase> cases;
     {  // 24 bits, bottom row first, with an image ID to skip
@@ -73,3 +75,5 @@ std::vector<DecoderCase> TgaCases() {
     }
     return cases;
 }
+
+}  // namespace vellum

@@ -12,6 +12,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -471,3 +473,5 @@ TEST(TiffReader, RefusesEmptyAndForeignBytes) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -10,6 +10,8 @@
 
 #include "support/recorders.h"
 
+namespace vellum {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -238,3 +240,5 @@ TEST(SnapshotRow, HoldsRedGreenBlueAlpha) {
 }
 
 }  // namespace
+
+}  // namespace vellum

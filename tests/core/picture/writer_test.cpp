@@ -17,6 +17,8 @@
 #include "core/picture/text_exception.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -280,3 +282,5 @@ TEST(Writers, RefuseWhatTheirFormatCannotHoldWithAnEncodingError) {
 }
 
 }  // namespace
+
+}  // namespace vellum

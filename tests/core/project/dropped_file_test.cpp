@@ -8,6 +8,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 DroppedKind Classify(const std::string& head) {
@@ -56,3 +58,5 @@ TEST(DroppedFile, JudgesAFileByItsFirstBytes) {
 }
 
 }  // namespace
+
+}  // namespace vellum

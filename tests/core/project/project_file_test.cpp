@@ -16,6 +16,8 @@
 #include "core/common/decimal_number.h"
 #include "support/temp_dir.h"
 
+namespace vellum {
+
 namespace {
 
 const double kLowPass[] = {0.25, 0.5, 0.25};
@@ -301,3 +303,5 @@ TEST(WriteProjectFile, AFailedSaveSaysWhyAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace vellum

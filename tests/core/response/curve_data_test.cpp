@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vellum {
+
 namespace {
 
 constexpr double kTurn = 6.28318530718;
@@ -116,3 +118,5 @@ TEST(CurveData, NoPointsGiveZeroExtremes) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -9,6 +9,8 @@
 
 #include "support/recorders.h"
 
+namespace vellum {
+
 namespace {
 
 TEST(ReverseBits, ReversesTheLowBits) {
@@ -141,3 +143,5 @@ TEST(FourierTransform, RefusesASizeThatIsNotThePowerOfItsLogarithm) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 #include "core/response/fourier_transform.h"
 #include "support/recorders.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -129,3 +131,5 @@ TEST(ComputeResponse, ALongFilterUsesItsFirst2048Coefficients) {
 }
 
 }  // namespace
+
+}  // namespace vellum

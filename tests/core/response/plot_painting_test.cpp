@@ -13,6 +13,8 @@
 #include "core/response/frequency_response.h"
 #include "support/recorders.h"
 
+namespace vellum {
+
 namespace {
 
 using Segment = RecordingCanvas::Segment;
@@ -274,3 +276,5 @@ TEST(FormatPlotValue, FixedBetweenATenthAndTenThousandOtherwiseGeneral) {
 }
 
 }  // namespace
+
+}  // namespace vellum

@@ -18,6 +18,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -538,3 +540,5 @@ bool EncodeBmp(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::strin
     file = bitmap.EncodeBmp24();
     return true;
 }
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 
 #include "core/picture/bitmap.h"
 
+namespace vellum {
+
 // The codecs, each of the PictureDecoder or PictureEncoder shape of
 // picture_formats.h, and all failing the same way: false, with a reason
 // that says what is wrong. Only PictureReader and the writers turn that
@@ -42,3 +44,5 @@ inline bool Fail(std::string& why, std::string reason) {
     why = std::move(reason);
     return false;
 }
+
+}  // namespace vellum

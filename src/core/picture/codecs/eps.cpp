@@ -7,6 +7,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
 
+namespace vellum {
+
 bool ReadEpsTiffPreview(const std::uint8_t* data, std::size_t size, Bitmap& bitmap,
                         std::string& why) {
     if (!IsEpsWithTiffFile(data, size)) {
@@ -20,3 +22,5 @@ bool ReadEpsTiffPreview(const std::uint8_t* data, std::size_t size, Bitmap& bitm
     }
     return ReadTiff(data + offset, length, bitmap, why);
 }
+
+}  // namespace vellum

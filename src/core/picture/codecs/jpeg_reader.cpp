@@ -18,6 +18,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 // A progressive file may hold any number of scans, each one a full pass over
@@ -285,3 +287,5 @@ bool ReadJpeg(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::s
     }
     return true;
 }
+
+}  // namespace vellum

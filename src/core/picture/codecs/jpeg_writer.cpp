@@ -14,6 +14,8 @@
 
 #include "core/picture/codecs/codec.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr std::size_t kFirstOutputBlock = 64 * 1024;
@@ -163,3 +165,5 @@ bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::stri
     file.assign(output.buffer, output.buffer + session.destination.used);
     return true;
 }
+
+}  // namespace vellum

@@ -13,6 +13,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 128;
@@ -191,3 +193,5 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
     }
     return true;
 }
+
+}  // namespace vellum

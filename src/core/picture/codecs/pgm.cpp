@@ -9,6 +9,8 @@
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 bool IsSpace(std::uint8_t c) {
@@ -129,3 +131,5 @@ bool ReadPgm(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
     }
     return true;
 }
+
+}  // namespace vellum

@@ -11,6 +11,8 @@
 #include "core/picture/codecs/png_rows.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 std::uint32_t Big32(const std::uint8_t* p) {
@@ -158,3 +160,5 @@ bool ReadPlainPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap) {
     }
     return true;
 }
+
+}  // namespace vellum

@@ -22,6 +22,8 @@
 #include "core/picture/codecs/png_plain_reader.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 // Ancillary chunks (text, profiles) are read into memory whole: cap each.
@@ -186,3 +188,5 @@ bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
     }
     return true;
 }
+
+}  // namespace vellum

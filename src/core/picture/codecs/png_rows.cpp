@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vellum {
+
 namespace {
 
 constexpr std::size_t kPixel = 4;
@@ -146,3 +148,5 @@ bool UnfilterPngRow(int type, std::uint8_t* row, const std::uint8_t* previous, s
             return false;
     }
 }
+
+}  // namespace vellum

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vellum {
+
 // The row filters of PNG files.
 
 // Filters one row of `bytes` bytes of four bytes a pixel (8-bit RGBA): out[0] gets the filter type
@@ -18,3 +20,5 @@ void FilterPngRow(const std::uint8_t* row, const std::uint8_t* previous, std::si
 // unfiltered (zeros above the top row). False for an unknown filter type.
 bool UnfilterPngRow(int type, std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes,
                     std::size_t pixelBytes);
+
+}  // namespace vellum

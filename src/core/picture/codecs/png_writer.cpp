@@ -19,6 +19,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/png_rows.h"
 
+namespace vellum {
+
 namespace {
 
 // libdeflate has no strategy for filtered image data: on noisy pictures its
@@ -264,3 +266,5 @@ bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::strin
     }
     return true;
 }
+
+}  // namespace vellum

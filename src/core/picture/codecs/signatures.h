@@ -11,6 +11,8 @@
 
 #include "core/common/little_endian.h"
 
+namespace vellum {
+
 // The content tests that recognise a picture file, and the marks they look
 // for, in one place: the format table uses the tests, the codecs check the
 // same marks, and the BMP writers write them. Each test looks only at the
@@ -95,3 +97,5 @@ inline bool IsPcxFile(const std::uint8_t* d, std::size_t n) {
 inline bool IsPgmFile(const std::uint8_t* d, std::size_t n) {
     return StartsWith(d, n, kPgmPlainSignature) || StartsWith(d, n, kPgmBinarySignature);
 }
+
+}  // namespace vellum

@@ -14,6 +14,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 18;
@@ -229,3 +231,5 @@ bool ReadTga(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
     }
     return true;
 }
+
+}  // namespace vellum

@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+namespace vellum {
+
 namespace {
 
 // Messages that reach libtiff's process-wide handlers (those of code that
@@ -174,3 +176,5 @@ int TiffMemoryFile::OnError(TIFF*, void* self, const char* module, const char* f
 int TiffMemoryFile::OnWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
+
+}  // namespace vellum

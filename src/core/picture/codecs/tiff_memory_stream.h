@@ -8,6 +8,8 @@
 
 #include <tiffio.h>
 
+namespace vellum {
+
 // The largest single allocation libtiff may make for one file. A file that
 // needs more (a strip of more than this many bytes, a tag array whose count
 // claims gigabytes) is refused with libtiff's message instead of being
@@ -63,3 +65,5 @@ class TiffMemoryFile {
     TIFF* m_tiff = nullptr;
     std::string m_firstError;
 };
+
+}  // namespace vellum

@@ -23,6 +23,8 @@
 #include "core/picture/codecs/tiff_memory_stream.h"
 #include "core/picture/picture_limits.h"
 
+namespace vellum {
+
 namespace {
 
 enum class ColourKind { kMinIsBlack, kMinIsWhite, kPalette, kRgb };
@@ -406,3 +408,5 @@ bool ReadTiff(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::s
     }
     return false;
 }
+
+}  // namespace vellum

@@ -8,6 +8,8 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/tiff_memory_stream.h"
 
+namespace vellum {
+
 namespace {
 
 bool LibraryFailure(const TiffMemoryFile& file, const char* fallback, std::string& why) {
@@ -61,3 +63,5 @@ bool EncodeTiff(const Bitmap& bitmap, std::vector<std::uint8_t>& output, std::st
     output = std::move(file.Output());
     return true;
 }
+
+}  // namespace vellum
