@@ -273,7 +273,7 @@ TEST_P(BmpLoads, EveryTruncatedCopyFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, BmpLoads, testing::ValuesIn(LoadCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -476,6 +476,6 @@ TEST_P(BmpRefuses, WithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, BmpRefuses, testing::ValuesIn(RefusalCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

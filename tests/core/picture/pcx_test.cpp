@@ -193,7 +193,7 @@ TEST_P(PcxLoads, EveryTruncatedCopyFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pcx, PcxLoads, testing::ValuesIn(LoadCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -272,7 +272,7 @@ TEST_P(PcxRefuses, WithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pcx, PcxRefuses, testing::ValuesIn(RefusalCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Pcx, HeaderShorterThan128BytesIsRefused) {
     const Bytes file = {0x0A, 5, 1, 8};

@@ -200,14 +200,14 @@ TEST_P(Tga, ReadsOrRefuses) {
     Check(GetParam(), ReadTga);
 }
 INSTANTIATE_TEST_SUITE_P(Tga, Tga, testing::ValuesIn(TgaCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 class Pgm : public testing::TestWithParam<Case> {};
 TEST_P(Pgm, ReadsOrRefuses) {
     Check(GetParam(), ReadPgm);
 }
 INSTANTIATE_TEST_SUITE_P(Pgm, Pgm, testing::ValuesIn(PgmCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(PictureReader, RecognisesTgaAndPgm) {
     for (const Bytes& file : {TgaCases()[0].file, PgmCases()[0].file}) {
