@@ -100,8 +100,8 @@ void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
 
 // ---- FakeFrameWindow
 
-FakeFrameWindow::FakeFrameWindow(std::string title, WindowRect outer, bool picture)
-    : title(std::move(title)), outer(outer), picture(picture) {}
+FakeFrameWindow::FakeFrameWindow(std::string windowTitle, WindowRect outerRect, bool isPicture)
+    : title(std::move(windowTitle)), outer(outerRect), picture(isPicture) {}
 
 void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) {
     const int b = bar == ScrollBar::Horizontal ? 0 : 1;
@@ -241,21 +241,21 @@ int FakeUi::RunModalDialog(int templateId, DialogHandler& handler) {
 }
 
 FrameWindow& FakeUi::CreatePictureWindow(const std::string& title, const WindowRect& outer,
-                                         std::unique_ptr<PictureWindowEvents> events) {
-    this->events.push_back("create picture window");
+                                         std::unique_ptr<PictureWindowEvents> windowEvents) {
+    events.push_back("create picture window");
     auto window = std::make_unique<FakeFrameWindow>(title, outer, true);
-    window->pictureEvents = std::move(events);
-    window->sharedEvents = &this->events;
+    window->pictureEvents = std::move(windowEvents);
+    window->sharedEvents = &events;
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }
 
 FrameWindow& FakeUi::CreatePlotWindow(const std::string& title, const WindowRect& outer,
-                                      std::unique_ptr<PlotWindowEvents> events) {
-    this->events.push_back("create plot window");
+                                      std::unique_ptr<PlotWindowEvents> windowEvents) {
+    events.push_back("create plot window");
     auto window = std::make_unique<FakeFrameWindow>(title, outer, false);
-    window->plotEvents = std::move(events);
-    window->sharedEvents = &this->events;
+    window->plotEvents = std::move(windowEvents);
+    window->sharedEvents = &events;
     m_windows.push_back(std::move(window));
     return *m_windows.back();
 }

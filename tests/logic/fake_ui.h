@@ -71,7 +71,7 @@ class RecordingCanvas : public PlotCanvas {
 // A frame window in memory. It keeps its record after it is destroyed.
 class FakeFrameWindow : public FrameWindow {
   public:
-    FakeFrameWindow(std::string title, WindowRect outer, bool picture);
+    FakeFrameWindow(std::string windowTitle, WindowRect outerRect, bool isPicture);
 
     void SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) override;
     void SetScrollPos(ScrollBar bar, int position, bool redraw) override;
@@ -121,9 +121,9 @@ class FakeUi : public UserInterface {
                                                      DialogHandler& handler) override;
     int RunModalDialog(int templateId, DialogHandler& handler) override;
     FrameWindow& CreatePictureWindow(const std::string& title, const WindowRect& outer,
-                                     std::unique_ptr<PictureWindowEvents> events) override;
+                                     std::unique_ptr<PictureWindowEvents> windowEvents) override;
     FrameWindow& CreatePlotWindow(const std::string& title, const WindowRect& outer,
-                                  std::unique_ptr<PlotWindowEvents> events) override;
+                                  std::unique_ptr<PlotWindowEvents> windowEvents) override;
     bool ShowHelp(int context) override;
     void CloseHelp() override;
     void CopyDibToClipboard(const std::vector<std::uint8_t>& packedDib) override;
