@@ -12,15 +12,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Skips digits from `at`; returns how many there were.
-std::size_t SkipDigits(const std::string& text, std::size_t& at) {
-    const std::size_t start = at;
-    while (at < text.size() && IsDigit(text[at])) {
-        ++at;
-    }
-    return at - start;
-}
-
 }  // namespace
 
 bool ParseInteger(const std::string& text, int minimum, int maximum, int& value) {
@@ -42,31 +33,11 @@ bool ParseInteger(const std::string& text, int minimum, int maximum, int& value)
 }
 
 bool ParseWeight(const std::string& text, float& value) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    std::size_t digits = SkipDigits(text, at);
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        digits += SkipDigits(text, at);
-    }
-    if (digits == 0) {
+    double parsed = 0.0;
+    if (!ParseDecimalWhole(text.data(), text.data() + text.size(), parsed)) {
         return false;
     }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        if (SkipDigits(text, at) == 0) {
-            return false;
-        }
-    }
-    if (at != text.size()) {
-        return false;
-    }
-    value = static_cast<float>(ParseDecimalPrefix(text.data(), text.data() + text.size()));
+    value = static_cast<float>(parsed);
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include "cli/argument_parsing.h"
 #include "cli/session.h"
 #include "core/common/c_format.h"
+#include "core/design/design_filter.h"
+#include "core/design/filter_writer.h"
 #include "core/response/curve_data.h"
 #include "logic/app/control_ids.h"
 #include "logic/response/frequency_view.h"
@@ -62,6 +64,12 @@ std::string CheckPlot(const Args& args) {
                    ParseInteger(args[2], 1, kMaxPlotSide, size)
                ? ""
                : "expects FILE W H with W and H from 1 to " + std::to_string(kMaxPlotSide);
+}
+
+std::string CheckDesign(const Args& args) {
+    DesignSpec spec;
+    std::string why;
+    return ParseDesign(args[0], spec, why) ? "" : why;
 }
 
 bool Click(Session& session, int id) {
@@ -128,6 +136,25 @@ bool RunPlot(Session& session, const Args& args) {
     return WriteOutputFile(args[0], std::vector<std::uint8_t>(png.begin(), png.end()));
 }
 
+// Designs the filter and writes it; a design that cannot be made says why
+// and writes nothing. Then Select Filter reads the file as any other.
+bool RunDesign(Session& session, const Args& args) {
+    DesignSpec spec;
+    std::string why;
+    ParseDesign(args[0], spec, why);
+    DesignedFilter filter;
+    if (!DesignFilter(spec, filter, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
+    if (!WriteDesignedFilter(args[1], spec, filter, why)) {
+        std::fprintf(stderr, "Could not write %s: %s\n", args[1].c_str(), why.c_str());
+        return false;
+    }
+    session.ClickWithFile(kIdSelectFilter, args[1]);
+    return true;
+}
+
 }  // namespace
 
 const std::vector<StepDef>& StepTable() {
@@ -146,6 +173,9 @@ const std::vector<StepDef>& StepTable() {
          [](Session& s, const Args& a) { return s.ClickWithFile(kIdLoadAndMix, a[0]), true; }},
         {"--filter", 1, "FILE", "Select Filter, FILE chosen", NoCheck,
          [](Session& s, const Args& a) { return s.ClickWithFile(kIdSelectFilter, a[0]), true; }},
+        {"--design", 2, "DESIGN FILE",
+         "design the filter DESIGN, write it to FILE, then Select Filter with FILE (see below)",
+         CheckDesign, RunDesign},
         {"--clear-filter", 0, "", "Clear Filter", NoCheck,
          [](Session& s, const Args&) { return Click(s, kIdClearFilter); }},
         {"--save-project", 1, "FILE", "Save Project, FILE chosen", NoCheck,
@@ -267,6 +297,16 @@ std::string HelpText() {
         }
         text += left + step.help + "\n";
     }
+    text +=
+        "\nDESIGN is a type and its parameters, type:name=value,... with frequencies in\n"
+        "cycles per sample (0 to 0.5) and an odd number of taps (3 to 1001):\n"
+        "  lowpass:taps=N,cutoff=F[,window=W]      highpass:taps=N,cutoff=F[,window=W]\n"
+        "  bandpass:taps=N,low=F1,high=F2[,window=W]  bandstop: the same\n"
+        "    W: rect, hann, hamming (the default), blackman, or kaiser with beta=B\n"
+        "  kaiser-lowpass:pass=F1,stop=F2,atten=A  kaiser-highpass:pass=F1,stop=F2,atten=A\n"
+        "  equiripple:taps=N,bands=F0/F1/F2/F3[/...],gains=G1/G2[/...][,weights=W1/W2[/...]]\n"
+        "  box:taps=N  gaussian:sigma=S[,taps=N]  unsharp:sigma=S,amount=A[,taps=N]\n"
+        "A design that cannot be made prints why and ends the run with status 1.\n";
     text +=
         "\nEvery message box is printed as one line on standard error. \"Picture saved as ...\"\n"
         "and \"Project saved\" do not stop the run; any other message ends it after that step\n"

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/common/c_format.h"
+#include "core/design/design_filter.h"
 #include "core/filter/filter_engine.h"
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
@@ -297,6 +298,7 @@ TEST_F(CliTest, HelpListsEveryStep) {
                              "--clipboard FILE",
                              "--mix FILE",
                              "--filter FILE",
+                             "--design DESIGN FILE",
                              "--clear-filter",
                              "--save-project FILE",
                              "--load-project FILE",
@@ -350,4 +352,65 @@ TEST_F(CliTest, MixReloadAndTheOtherButtonsReachTheirCommands) {
     Read(first, original);
     Read(reloaded, saved);
     EXPECT_EQ(Pixels(saved), Pixels(original));
+}
+
+TEST_F(CliTest, DesignWritesTheFilterAndSelectsIt) {
+    const std::string picture = WritePicture("photo.bmp", 12, 9);
+    const std::string filter = m_dir.File("blur.txt");
+    const std::string out = m_dir.File("out.png");
+    const RunResult run = Run({"--load", picture, "--design", "gaussian:sigma=1.5", filter, "--yuv",
+                               "--channels", "Y", "--apply", "--save", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "Picture saved as PNG\n");
+
+    // The file holds the design's taps exactly, and the picture was filtered with them.
+    DesignSpec spec;
+    std::string why;
+    ASSERT_TRUE(ParseDesign("gaussian:sigma=1.5", spec, why));
+    DesignedFilter designed;
+    ASSERT_TRUE(DesignFilter(spec, designed, why));
+    FilterSpec read;
+    ASSERT_TRUE(read.Read(filter));
+    ASSERT_EQ(read.GetLength(), 13);
+    EXPECT_EQ(std::vector<double>(read.GetCoefficients(), read.GetCoefficients() + 13),
+              designed.taps);
+    Bitmap expected;
+    Read(picture, expected);
+    FilterEngine engine;
+    engine.Attach(expected);
+    engine.SelectYUV(1, 0, 0);
+    engine.ApplyFIR(designed.taps.data(), 13, true, false, 0.0f, 1.0f);
+    Bitmap saved;
+    Read(out, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(expected));
+    // Select Filter ran: the file became the default filter name.
+    const std::string settings = Text(m_dir.File("config/Quorvex/Vellum.conf"));
+    EXPECT_NE(settings.find("DefaultFilterFileName=" + filter), std::string::npos) << settings;
+}
+
+TEST_F(CliTest, DesignErrors) {
+    const std::string filter = m_dir.File("f.txt");
+    // What does not parse is a usage error before any step.
+    for (const char* design : {"notch:taps=5", "lowpass:taps=30,cutoff=0.2", "lowpass:taps=31",
+                               "lowpass:taps=31,cutoff=0.2,size=3", "gaussian:sigma="}) {
+        const RunResult run = Run({"--design", design, filter});
+        EXPECT_EQ(run.status, 2) << design;
+        EXPECT_EQ(run.err.rfind("vellum-cli: --design ", 0), 0u) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(filter));
+    }
+    EXPECT_EQ(Run({"--design", "box:taps=3"}).status, 2);
+
+    // What parses but cannot be designed says why, ends the run and writes nothing.
+    const std::string old = m_dir.Write("old.txt", "1\n2\n3\n");
+    const RunResult run =
+        Run({"--design", "lowpass:taps=31,cutoff=0.7", old, "--response", m_dir.File("r.csv")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "The cutoff must lie between 0 and 0.5 cycles/sample (0.7 given).\n");
+    EXPECT_EQ(Text(old), "1\n2\n3\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("r.csv")));
+
+    const RunResult unwritable =
+        Run({"--design", "box:taps=3", m_dir.File("no/such/folder/f.txt")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("Could not write ", 0), 0u) << unwritable.err;
 }

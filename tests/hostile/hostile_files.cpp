@@ -522,8 +522,26 @@ std::vector<HostileFile> HostilePictureFiles() {
     // PNG, JPEG, TIFF through their libraries.
     add(Refused("png_2000000_wide.png", PngClaim(2000000, 1)));
     {
+        // Cut inside the pixel data, refused; without only the end marker or
+        // the end chunk, whole pictures that load.
         const Bytes jpeg = SmallJpeg(false);
-        add(Refused("jpeg_cut_short.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)));
+        add(Refused("jpeg_cut_short.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2),
+                    "premature end of jpeg file"));
+        for (bool progressive : {false, true}) {
+            const Bytes whole = SmallJpeg(progressive);
+            Bitmap decoded;
+            PictureReader().ReadMemory(whole.data(), whole.size(), "whole.jpg", decoded);
+            const std::uint8_t* p = decoded.GetRowTable()[0];
+            add(Loads(progressive ? "jpeg_progressive_without_end_marker.jpg"
+                                  : "jpeg_without_end_marker.jpg",
+                      Bytes(whole.begin(), whole.end() - 2), 16, 16,
+                      std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]));
+        }
+        const Bytes png = SmallPng();
+        add(Loads("png_without_end_chunk.png", Bytes(png.begin(), png.end() - 12), 5, 3,
+                  0xFF000000));
+        add(Refused("png_cut_in_pixel_data.png", Bytes(png.begin(), png.end() - 20),
+                    "ends before the picture is complete"));
     }
     add(Refused("jpeg_5000_scans.jpg", JpegWithScans(5000), "scans"));
     add(Refused("jpeg_claims_65500x65500.jpg", JpegClaim(65500, 65500)));

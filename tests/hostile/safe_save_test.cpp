@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,4 +204,171 @@ TEST(SafeSave, SuccessReplacesTheOldFile) {
         EXPECT_NE(Content(target), kOldContent);
     }
     EXPECT_EQ(Listing(dir.Path()).size(), Savers().size());
+}
+
+// Saving through a link replaces the file it points to, in that file's
+// folder, and leaves the links as they were: a relative link to a file in
+// another folder, and a link to that link.
+TEST(SafeSave, LinksStayLinksAndTheirTargetIsReplaced) {
+    TempDir dir;
+    fs::create_directory(dir.Path() / "real");
+    fs::create_directory(dir.Path() / "links");
+    const Bitmap picture = Noise(8, 8);
+    for (const Saver& saver : Savers()) {
+        SCOPED_TRACE(saver.name);
+        const std::string name = std::string("old.") + saver.extension;
+        const fs::path real = dir.Path() / "real" / name;
+        const fs::path link = dir.Path() / "links" / name;
+        const fs::path linkToLink = dir.Path() / "links" / ("again-" + name);
+        std::ofstream(real.string(), std::ios::binary) << kOldContent;
+        fs::create_symlink(fs::path("..") / "real" / name, link);
+        fs::create_symlink(link, linkToLink);
+        const auto realBefore = Listing(dir.Path() / "real");
+        const auto linksBefore = Listing(dir.Path() / "links");
+
+        for (const fs::path& through : {link, linkToLink}) {
+            std::ofstream(real.string(), std::ios::binary) << kOldContent;
+            EXPECT_TRUE(saver.save(through.string(), picture));
+            EXPECT_NE(Content(real.string()), kOldContent);
+            EXPECT_EQ(fs::read_symlink(link), fs::path("..") / "real" / name);
+            EXPECT_EQ(fs::read_symlink(linkToLink), link);
+            EXPECT_EQ(Listing(dir.Path() / "real"), realBefore);
+            EXPECT_EQ(Listing(dir.Path() / "links"), linksBefore);
+        }
+    }
+    // A link to a file that does not exist yet creates that file.
+    const fs::path dangling = dir.Path() / "links" / "new.png";
+    fs::create_symlink(dir.Path() / "real" / "new.png", dangling);
+    EXPECT_TRUE(Savers()[2].save(dangling.string(), picture));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dangling)));
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "real" / "new.png"));
+}
+
+// A private file stays private; as root, its owner and group stay as well.
+// A new file gets the mode any new file gets.
+TEST(SafeSave, ReplacedFileKeepsModeOwnerAndGroup) {
+    TempDir dir;
+    const bool root = geteuid() == 0;
+    const Bitmap picture = Noise(8, 8);
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const Saver& saver : Savers()) {
+        SCOPED_TRACE(saver.name);
+        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
+            const std::string target = dir.File(std::string("old.") + saver.extension);
+            std::ofstream(target, std::ios::binary) << kOldContent;
+            ASSERT_EQ(chmod(target.c_str(), mode), 0);
+            if (root) {
+                ASSERT_EQ(chown(target.c_str(), 12345, 54321), 0);
+            }
+            EXPECT_TRUE(saver.save(target, picture));
+            struct stat after {};
+            ASSERT_EQ(stat(target.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode & 07777, mode);
+            if (root) {
+                EXPECT_EQ(after.st_uid, 12345u);
+                EXPECT_EQ(after.st_gid, 54321u);
+            }
+            fs::remove(target);
+        }
+        const std::string fresh = dir.File(std::string("new.") + saver.extension);
+        EXPECT_TRUE(saver.save(fresh, picture));
+        struct stat created {};
+        ASSERT_EQ(stat(fresh.c_str(), &created), 0);
+        EXPECT_EQ(created.st_mode & 07777, 0666 & ~mask);
+        fs::remove(fresh);
+    }
+}
+
+// Names up to the longest a folder allows: the temporary name beside them is
+// a short one of its own.
+TEST(SafeSave, NamesUpToTheLongestAFolderAllows) {
+    TempDir dir;
+    const Bitmap picture = Noise(8, 8);
+    for (const Saver& saver : Savers()) {
+        SCOPED_TRACE(saver.name);
+        for (const std::size_t length : {243, 250, 255}) {
+            const std::string name = std::string(length - 4, 'n') + "." + saver.extension;
+            ASSERT_EQ(name.size(), length);
+            const std::string target = dir.File(name);
+            std::ofstream(target, std::ios::binary) << kOldContent;
+            EXPECT_TRUE(saver.save(target, picture)) << length;
+            EXPECT_NE(Content(target), kOldContent);
+            EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{name});
+            fs::remove(target);
+        }
+    }
+}
+
+namespace {
+
+// Runs `save` in a child process, as the user `uid` when that is not the
+// current one and, when `limit` is set, with that file size limit. The
+// result: 0 saved, 1 refused, 2 the user could not be taken on.
+int SaveInChild(uid_t uid, rlim_t limit, const std::function<bool()>& save) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (uid != geteuid() && (setgid(uid) != 0 || setuid(uid) != 0)) {
+            _exit(2);
+        }
+        if (limit != 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+        }
+        _exit(save() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+}  // namespace
+
+// A folder where no new file may be made, holding a file that may be
+// written: the save writes into the file itself, and still says when that
+// fails. Folder permissions do not stop root, so as root the saves run as
+// another user, whom the folder does stop.
+TEST(SafeSave, FolderThatForbidsNewFilesStillTakesAWritableFile) {
+    TempDir dir;
+    const uid_t user = geteuid() == 0 ? 65534 : geteuid();  // nobody, as root
+    const fs::path folder = dir.Path() / "closed";
+    fs::create_directory(folder);
+    const Bitmap picture = Noise(96, 96);
+    for (const Saver& saver : Savers()) {
+        SCOPED_TRACE(saver.name);
+        const std::string name = std::string("old.") + saver.extension;
+        const std::string target = (folder / name).string();
+        const std::string readOnly = (folder / ("readonly-" + name)).string();
+        fs::permissions(folder, fs::perms::owner_all);
+        for (const std::string& path : {target, readOnly}) {
+            std::ofstream(path, std::ios::binary) << kOldContent;
+            ASSERT_EQ(chown(path.c_str(), user, user), 0);
+        }
+        ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+        ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+        // What a save elsewhere writes.
+        const std::string elsewhere = dir.File("elsewhere." + std::string(saver.extension));
+        ASSERT_TRUE(saver.save(elsewhere, picture));
+        const auto before = Listing(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+
+        const int saved = SaveInChild(user, 0, [&] { return saver.save(target, picture); });
+        if (saved == 2) {
+            GTEST_SKIP() << "running as root, and cannot become another user to whom the "
+                            "folder's permissions apply";
+        }
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Content(target), Content(elsewhere));
+        // A file that may not be written either, and a write that fails.
+        EXPECT_EQ(SaveInChild(user, 0, [&] { return saver.save(readOnly, picture); }), 1);
+        EXPECT_EQ(Content(readOnly), kOldContent);
+        EXPECT_EQ(SaveInChild(user, 1024, [&] { return saver.save(target, picture); }), 1);
+        EXPECT_EQ(Listing(folder), before);
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove(target);
+        fs::remove(readOnly);
+    }
 }

@@ -71,15 +71,27 @@ TEST_F(DefaultNames, SelectFilterKeepsThePictureNameAndSetsTheFilterName) {
                   "write DefaultFilterFileName=" + filter, "write DefaultProjectFileName="}));
 }
 
-TEST_F(DefaultNames, NamesOfTwoHundredFiftyFourBytesOrMoreAreNotProposed) {
-    const std::string fits = "/" + std::string(252, 'a');  // 253 characters
-    const std::string tooLong = "/" + std::string(253, 'b');
-    Values(m_ui)["DefaultMediaFileName"] = fits;
-    Values(m_ui)["DefaultFilterFileName"] = tooLong;
-    ClickAndCancel(kIdLoadPicture);
-    EXPECT_EQ(m_ui.fileRequests.back().initialName, fits);
-    ClickAndCancel(kIdSelectFilter);
-    EXPECT_EQ(m_ui.fileRequests.back().initialName, "");
+// Counted in characters: accented letters take two bytes each in UTF-8.
+TEST_F(DefaultNames, NamesOfTwoHundredFiftyFourCharactersOrMoreAreNotProposed) {
+    std::string accented = "/";
+    for (int i = 0; i < 252; ++i) {
+        accented += "\xC3\xA9";  // é
+    }
+    struct Case {
+        std::string name;
+        bool proposed;
+    };
+    const Case cases[] = {
+        {"/" + std::string(252, 'a'), true},   // 253 characters
+        {"/" + std::string(253, 'b'), false},  // 254
+        {accented, true},                      // 253 characters in 505 bytes
+        {accented + "x", false},
+    };
+    for (const Case& c : cases) {
+        Values(m_ui)["DefaultMediaFileName"] = c.name;
+        ClickAndCancel(kIdLoadPicture);
+        EXPECT_EQ(m_ui.fileRequests.back().initialName, c.proposed ? c.name : "") << c.name;
+    }
 }
 
 TEST_F(DefaultNames, AFailedPictureIsStillProposedNextTime) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "core/picture/image_files.h"
 #include "dialog_session.h"
@@ -135,6 +136,21 @@ TEST_F(PictureCommands, SaveOfACatJpegProposesTheNameWithItsDot) {
     EXPECT_EQ(m_ui.fileRequests.back().initialName, m_dir.File("cat."));
 }
 
+// The last four characters go, whatever their length in UTF-8 bytes.
+TEST_F(PictureCommands, SaveProposalDropsFourCharactersNotFourBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"photo.jp\xC3\xA9", "photo"},  // photo.jpé
+        {"\xC3\xA7"
+         "a.\xC3\xA9\xC3\xA9",
+         "\xC3\xA7"},  // ça.éé proposes ç
+    };
+    for (const auto& [name, proposed] : cases) {
+        LoadPicture(WriteTestPicture(name));
+        ClickAndCancel(kIdSavePicture);
+        EXPECT_EQ(m_ui.fileRequests.back().initialName, m_dir.File(proposed)) << name;
+    }
+}
+
 TEST_F(PictureCommands, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
     LoadPicture(WriteTestPicture("p.bmp"));
     // A folder where the file should go cannot be written.
@@ -144,15 +160,16 @@ TEST_F(PictureCommands, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
     ClickWithFile(kIdSavePicture, m_dir.File("missing/x.bmp"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Error saving x.bmp"}));
 
-    // An existing file whose new version cannot be written beside it (the
-    // temporary name would be too long) stays as it was.
+    // A name as long as a folder allows still takes a new version.
     for (const char* extension : {".png", ".jpg", ".tif", ".bmp"}) {
-        const std::string longName = std::string(246, 'x') + extension;
+        const std::string longName = std::string(251, 'x') + extension;
         const std::string old = m_dir.Write(longName, "old contents");
         ClickWithFile(kIdSavePicture, old);
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"Error saving " + longName}));
+        const std::vector<std::string> messages = Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("Picture saved as ", 0), 0u) << messages[0];
         const auto bytes = ReadBytes(old);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "old contents") << extension;
+        EXPECT_NE(std::string(bytes.begin(), bytes.end()), "old contents") << extension;
     }
 }
 

@@ -146,11 +146,20 @@ TEST_F(ProjectCommands, SaveFailuresSaySoAndLeaveAnOldFileWhole) {
     ClickWithFile(kIdSaveProject, m_dir.File("no/such/folder/p.vlp"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Could not open File"}));
 
-    const std::string longName = std::string(246, 'x') + ".vlp";
-    const std::string kept = m_dir.Write(longName, "old contents");
-    ClickWithFile(kIdSaveProject, kept);
+    // A folder where the file should be stays as it was.
+    const std::string folder = m_dir.File("folder.vlp");
+    std::filesystem::create_directory(folder);
+    m_dir.Write("folder.vlp/inside.txt", "old contents");
+    ClickWithFile(kIdSaveProject, folder);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Could not open File"}));
-    EXPECT_EQ(FileText(kept), "old contents");
+    EXPECT_EQ(FileText(folder + "/inside.txt"), "old contents");
+
+    // A name as long as a folder allows is no failure.
+    const std::string longName = std::string(251, 'x') + ".vlp";
+    const std::string replaced = m_dir.Write(longName, "old contents");
+    ClickWithFile(kIdSaveProject, replaced);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Project saved"}));
+    EXPECT_EQ(FileText(replaced).rfind(";CM=1\n", 0), 0u);
 
     const std::string project = m_dir.Write("old.vlp", "old contents");
     ClickWithFile(kIdSaveProject, project);  // replaced without a question

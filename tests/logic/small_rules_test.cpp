@@ -35,6 +35,28 @@ TEST(FilterName, ShortenedAtTheFirstSeparatorOfTheLastSixtyCharacters) {
     EXPECT_EQ(ShortenFilterName(""), "");
 }
 
+// The same rule counted in characters: "é" is two bytes in UTF-8.
+TEST(FilterName, CountsCharactersNotBytesAndNeverCutsOneInTwo) {
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    const std::string e = "\xC3\xA9";
+    // 60 characters in 120 bytes are shown whole.
+    EXPECT_EQ(ShortenFilterName(repeat(e, 60)), repeat(e, 60));
+    // 61 characters: the last 60, starting on a whole character.
+    EXPECT_EQ(ShortenFilterName("a" + repeat(e, 60)), "..." + repeat(e, 60));
+    // A separator beginning the last 25 characters (49 bytes) starts the label.
+    const std::string tail = "/" + repeat(e, 24);
+    EXPECT_EQ(ShortenFilterName(repeat(e, 50) + tail), "..." + tail);
+    // One beginning the last 15 characters (29 bytes) is too short a tail.
+    const std::string shortTail = "/" + repeat(e, 14);
+    EXPECT_EQ(ShortenFilterName(repeat(e, 50) + shortTail), "..." + repeat(e, 45) + shortTail);
+}
+
 TEST(TrackPosition, TruncatesTheSinglePrecisionProductAndClampsWhatCannotConvert) {
     EXPECT_EQ(TrackPositionFor(0.35f), 6);  // 0.35f x 20 is just below 7
     EXPECT_EQ(TrackPositionFor(0.37f), 7);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Opens the desktop program's windows on a made-up picture and filter and
-// saves a picture of each: the main dialog, the picture window, the plot and
-// the effect dialogs. Run by scripts/screenshots under a virtual display.
+// saves a picture of each: the main dialog, the picture window, the plot,
+// the effect dialogs and the filter designer. Run by scripts/screenshots under a virtual display.
 //   vellum_screenshot_tour OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include "core/picture/bitmap.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
+#include "qt/widgets/design_window.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/plot_window.h"
 #include "qt/widgets/qt_user_interface.h"
@@ -155,6 +156,17 @@ int main(int argc, char** argv) {
         Click(swap, kIdCancel);
     });
     Click(effects, kIdSwapBands);
+
+    ui.OpenDesigner();
+    DesignWindow* designer = ui.Designer();
+    DesignSpec spec;
+    std::string why;
+    ParseDesign("kaiser-lowpass:pass=0.1,stop=0.15,atten=60", spec, why);
+    designer->SetDesign(spec);
+    designer->resize(1000, 620);
+    designer->move(10, 10);
+    Settle();
+    Save(designer, folder, "designer.png");
 
     ui.EndMainDialog();
     return 0;

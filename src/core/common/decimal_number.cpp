@@ -89,3 +89,42 @@ double ParseDecimalPrefix(const char* begin, const char* end) {
     }
     return negative ? -value : value;
 }
+
+bool ParseDecimalWhole(const char* begin, const char* end, double& value) {
+    const char* p = begin;
+    if (p < end && (*p == '+' || *p == '-')) {
+        ++p;
+    }
+    bool anyDigit = false;
+    while (p < end && IsDigit(*p)) {
+        anyDigit = true;
+        ++p;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && IsDigit(*p)) {
+            anyDigit = true;
+            ++p;
+        }
+    }
+    if (!anyDigit) {
+        return false;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) {
+            ++p;
+        }
+        if (p == end || !IsDigit(*p)) {
+            return false;
+        }
+        while (p < end && IsDigit(*p)) {
+            ++p;
+        }
+    }
+    if (p != end) {
+        return false;
+    }
+    value = ParseDecimalPrefix(begin, end);
+    return true;
+}

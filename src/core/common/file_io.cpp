@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,13 +14,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string TemporaryNameBeside(const std::string& path) {
-    std::random_device random;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-    return path + suffix;
-}
 
 }  // namespace
 
@@ -65,36 +57,6 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<st
     if (std::ferror(file.get())) {
         why = "the file cannot be read";
         bytes.clear();
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
-                        std::string& why) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        why = "a folder of that name exists";
-        return false;
-    }
-    const std::string temporary = TemporaryNameBeside(path);
-    std::FILE* raw = std::fopen(temporary.c_str(), "wb");
-    if (!raw) {
-        why = "the file cannot be created";
-        return false;
-    }
-    const bool written = std::fwrite(bytes, 1, size, raw) == size;
-    const bool flushed = std::fflush(raw) == 0;
-    const bool closed = std::fclose(raw) == 0;
-    if (!written || !flushed || !closed) {
-        why = "the file cannot be written (is the disk full?)";
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        why = "the file cannot be replaced: " + error.message();
-        fs::remove(temporary, error);
         return false;
     }
     return true;

@@ -17,8 +17,16 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<st
 
 // Writes `bytes` to a new file beside `path` and renames it over `path` only
 // when it is whole, so a failed save never leaves a truncated or empty file
-// where the old one was. On failure the old file is untouched, the new one is
+// where the old one was. A symbolic link is followed: the file it points to
+// is replaced, in that file's folder, and the link stays. The new file keeps
+// the old one's permission bits, and its owner and group where the process
+// may give them. On failure the old file is untouched, the new one is
 // removed, `why` says what went wrong and the result is false.
+//
+// One exception, as careful editors make it: where the folder allows no new
+// file but the existing file may be written, the bytes are written into the
+// file itself. A failure then is still reported, but the file may be left
+// incomplete.
 bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                         std::string& why);
 

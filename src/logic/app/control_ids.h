@@ -95,3 +95,4 @@ inline constexpr int kHelpEffects = 80;
 inline constexpr int kHelpMedian = 81;
 inline constexpr int kHelpSwap = 82;
 inline constexpr int kHelpCoring = 83;
+inline constexpr int kHelpDesigner = 84;  // the filter designer window

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "logic/app/registry_key.h"
 
+#include "core/common/utf8_text.h"
 #include "logic/app/settings_store.h"
 
 bool RegistryKey::Open(RegistryRoot root, const std::string& subkey) {
@@ -38,7 +39,7 @@ bool RegistryKey::QueryString(const std::string& name, std::string& value, std::
         return false;
     }
     // The value and its terminating null must fit into the caller's buffer.
-    if (stored.size() + 1 > bufferSize) {
+    if (CharacterCount(stored) + 1 > bufferSize) {
         m_lastError = kErrorMoreData;
         return false;
     }

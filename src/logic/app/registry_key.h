@@ -26,8 +26,9 @@ class RegistryKey {
 
     bool Open(RegistryRoot root, const std::string& subkey);
     bool Close();
-    // Reads a text value into a buffer of `bufferSize` bytes: fails when the
-    // value with its terminating null does not fit. `value` is emptied first.
+    // Reads a text value into a buffer of `bufferSize` characters: fails when
+    // the value with its terminating null does not fit. Characters, not UTF-8
+    // bytes, so accented names are not refused early. `value` is emptied first.
     bool QueryString(const std::string& name, std::string& value, std::size_t bufferSize);
     bool SetString(const std::string& name, const std::string& text);
     bool CreateKey(RegistryRoot root, const std::string& subkey, const std::string& classText);
@@ -47,5 +48,5 @@ inline constexpr const char* kDefaultsKeyPath = "SOFTWARE\\Quorvex\\Vellum";
 inline constexpr const char* kDefaultMediaValue = "DefaultMediaFileName";
 inline constexpr const char* kDefaultFilterValue = "DefaultFilterFileName";
 inline constexpr const char* kDefaultProjectValue = "DefaultProjectFileName";
-// The buffer each value is read into, terminating null included.
+// The buffer each value is read into, in characters, terminating null included.
 inline constexpr std::size_t kDefaultNameBufferSize = 254;

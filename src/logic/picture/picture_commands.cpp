@@ -3,6 +3,7 @@
 // Hide Picture, and the picture window's opening and closing.
 #include <exception>
 
+#include "core/common/utf8_text.h"
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
 #include "logic/app/user_interface.h"
@@ -78,10 +79,11 @@ void CVellumDlg::OnSavePicture() {
     request.open = false;
     request.filter = kPictureSaveFilter;
     request.defaultExtension = ".jpg";
-    // Drops a three-letter extension with its dot.
-    request.initialName = m_pictureFileName.size() > 4
-                              ? m_pictureFileName.substr(0, m_pictureFileName.size() - 4)
-                              : std::string();
+    // Drops a three-letter extension with its dot; counted in characters, so
+    // an accented name is never cut inside a letter.
+    const std::size_t characters = CharacterCount(m_pictureFileName);
+    request.initialName =
+        characters > 4 ? FirstCharacters(m_pictureFileName, characters - 4) : std::string();
     request.hideReadOnly = true;
     request.askBeforeOverwrite = true;
     const std::optional<std::string> chosen = m_ui.AskFileName(request);

@@ -84,7 +84,7 @@ void CVellumDlg::SaveProject() {
     } else if (why.rfind(kCannotCreate, 0) == 0 || why.rfind(kFolderExists, 0) == 0) {
         Message("Could not open File");
     } else {
-        // Written beside and renamed: the old file is still whole.
+        // The writer's reason says whether the old file is still whole.
         Message("Could not write File " + FileNamePart(*chosen) + "\r\n" + why);
     }
 }

@@ -45,8 +45,13 @@ bool QSettingsStore::CreateKey(const std::string& keyPath, const std::string& cl
     return KeyExists(keyPath);
 }
 
+// QSettings answers from a cache that it fills once; another copy of the
+// program may have written the file since. sync() reads the file again, so
+// every value is read fresh, and writes each value through at once (below),
+// so the last writer of each name wins and no copy writes back stale names.
 bool QSettingsStore::QueryString(const std::string& keyPath, const std::string& name,
                                  std::string& value) {
+    m_settings->sync();
     const QString key = SettingsKey(keyPath, name);
     if (!m_settings->contains(key)) {
         return false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPushButton>
 #include <QWindow>
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include "logic/app/dialog_templates.h"
 #include "qt/widgets/app_icon.h"
 #include "qt/widgets/clipboard_mime.h"
+#include "qt/widgets/design_window.h"
 #include "qt/widgets/dialog_units.h"
 #include "qt/widgets/drop_loader.h"
 #include "qt/widgets/file_dialogs.h"
@@ -25,6 +27,19 @@ namespace {
 
 constexpr const char* kHelpDocument = ":/vellum/help/vellum.html";
 constexpr const char* kAboutShortcut = "Ctrl+Shift+A";
+constexpr const char* kDesignShortcut = "Ctrl+D";
+
+// The "Design..." button sits in the main dialog's free space right of "Load
+// And Mix", in the column of "Quit" and "Help" (dialog units).
+void AddDesignButton(TemplateDialog& dialog, const std::function<void()>& open) {
+    auto* button = new QPushButton("Design...", &dialog);
+    button->setObjectName("design-button");
+    button->setAutoDefault(false);
+    button->setToolTip(QString("Design a filter (%1)").arg(kDesignShortcut));
+    const DialogUnits units(dialog.font());
+    button->setGeometry(units.ToPixels(263, 27, 50, 14));
+    QObject::connect(button, &QPushButton::clicked, &dialog, open);
+}
 
 // The About box's lines below the version, in dialog units beside the icon.
 void AddAboutText(TemplateDialog& dialog) {
@@ -51,6 +66,7 @@ QtUserInterface::QtUserInterface(std::unique_ptr<SettingsStore> settings)
 
 QtUserInterface::~QtUserInterface() {
     DestroyFrameWindows();
+    delete m_designer;
     delete m_help;
 }
 
@@ -170,6 +186,9 @@ void QtUserInterface::EndMainDialog() {
     if (!m_main)
         return;
     m_main->hide();
+    // The designer keeps its last design in the settings as it goes.
+    delete m_designer;
+    m_designer = nullptr;
     // The windows go with the program, telling the dialog as they go.
     DestroyFrameWindows();
     m_main->Handler().OnDestroy();
@@ -189,8 +208,34 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
             m_systemCommand(kIdmAboutBox);
     });
     dialog.addAction(about);
+    auto* design = new QAction("Design a Filter...", &dialog);
+    design->setObjectName("design-action");
+    design->setShortcut(QKeySequence(kDesignShortcut));
+    design->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(design, &QAction::triggered, &dialog, [this] { OpenDesigner(); });
+    dialog.addAction(design);
+    AddDesignButton(dialog, [this] { OpenDesigner(); });
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
     new DropLoader(dialog, [this](const std::string& path) { LoadDropped(path); });
+}
+
+void QtUserInterface::OpenDesigner() {
+    if (!m_designer) {
+        m_designer =
+            new DesignWindow(*this, [this](const std::string& path) { SelectFilterFile(path); });
+        m_designer->setWindowIcon(m_icon);
+    }
+    m_designer->show();
+    m_designer->raise();
+    m_designer->activateWindow();
+}
+
+void QtUserInterface::SelectFilterFile(const std::string& path) {
+    if (!m_main)
+        return;
+    AnswerNextFileDialog(path);
+    m_main->Handler().OnCommand(kIdSelectFilter);
+    m_nextFileAnswer.reset();
 }
 
 void QtUserInterface::LoadDropped(const std::string& path) {

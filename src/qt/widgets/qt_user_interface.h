@@ -11,6 +11,7 @@
 
 #include "logic/app/user_interface.h"
 
+class DesignWindow;
 class HelpViewer;
 class Prompter;
 class TemplateDialog;
@@ -48,6 +49,11 @@ class QtUserInterface : public UserInterface {
     TemplateDialog* MainDialog() const { return m_main; }
     TemplateDialog* FindDialog(int templateId) const;
     HelpViewer* Help() const { return m_help; }
+    // The filter designer: one window, made on first use and kept while the
+    // main dialog lives; null before.
+    DesignWindow* Designer() const { return m_designer; }
+    // Opens the designer (the "Design..." button and Ctrl+D).
+    void OpenDesigner();
 
     // UserInterface
     void ShowMessageBox(const std::string& text) override;
@@ -68,6 +74,8 @@ class QtUserInterface : public UserInterface {
     std::unique_ptr<TemplateDialog> BuildDialog(int templateId, DialogHandler& handler);
     void DecorateMainDialog(TemplateDialog& dialog);
     void LoadDropped(const std::string& path);
+    // Runs the main dialog's Select Filter with its Open dialog answered by `path`.
+    void SelectFilterFile(const std::string& path);
     void TrackFrame(QWidget& window);
     void DestroyFrameWindows();
     QWidget* ActiveOwner() const;
@@ -84,4 +92,5 @@ class QtUserInterface : public UserInterface {
     std::vector<QPointer<TemplateDialog>> m_dialogs;  // dialogs made, newest last
     std::vector<QPointer<QWidget>> m_frames;          // open picture and plot windows
     HelpViewer* m_help = nullptr;
+    DesignWindow* m_designer = nullptr;
 };

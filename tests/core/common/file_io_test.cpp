@@ -35,14 +35,18 @@ TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
     ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{'n', 'e', 'w'}, why));
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
 
-    // A target that is a folder, and a folder that cannot be written.
+    // A target that is a folder; a folder that allows no new file, where a
+    // writable file is written in place and a read-only one stays.
     std::filesystem::create_directory(dir.File("folder"));
     EXPECT_FALSE(WriteFileReplacing(dir.File("folder"), std::vector<std::uint8_t>{1}, why));
     if (geteuid() != 0) {
         std::filesystem::permissions(
             dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{'i', 'n'}, why)) << why;
+        EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'i', 'n'}));
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read);
         EXPECT_FALSE(WriteFileReplacing(path, std::vector<std::uint8_t>{1}, why));
-        EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+        EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'i', 'n'}));
     }
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);

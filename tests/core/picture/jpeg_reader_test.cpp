@@ -15,6 +15,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using Bytes = std::vector<std::uint8_t>;
 
 struct JpegFixture {
     int width = 16;
@@ -23,6 +24,7 @@ struct JpegFixture {
     J_COLOR_SPACE input = JCS_RGB;
     J_COLOR_SPACE stored = JCS_YCbCr;
     bool progressive = false;
+    bool scanPerComponent = false;    // sequential, one scan for each component
     bool withoutAdobeMarker = false;  // drop the APP14 segment libjpeg writes for CMYK
     // Samples of pixel (x, y) in the input colour space.
     std::vector<std::uint8_t> (*sample)(int x, int y) = nullptr;
@@ -47,6 +49,16 @@ std::vector<std::uint8_t> EncodeFixture(const JpegFixture& fixture) {
     jpeg_set_quality(&info, 95, TRUE);
     if (fixture.progressive) {
         jpeg_simple_progression(&info);
+    }
+    jpeg_scan_info scans[MAX_COMPONENTS] = {};
+    if (fixture.scanPerComponent) {
+        for (int c = 0; c < fixture.components; ++c) {
+            scans[c].comps_in_scan = 1;
+            scans[c].component_index[0] = c;
+            scans[c].Se = DCTSIZE2 - 1;
+        }
+        info.scan_info = scans;
+        info.num_scans = fixture.components;
     }
     jpeg_start_compress(&info, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(fixture.width * fixture.components));
@@ -165,17 +177,43 @@ TEST(JpegReader, ReadsGreyColourProgressiveAndCmyk) {
     }
 }
 
-TEST(JpegReader, EveryTruncatedCopyIsRefused) {
-    for (bool progressive : {false, true}) {
+Bytes AllPixels(const Bitmap& bitmap) {
+    Bytes all;
+    for (int y = 0; y < bitmap.GetHeight(); ++y) {
+        const std::uint8_t* row = bitmap.GetRowTable()[y];
+        all.insert(all.end(), row, row + 4 * bitmap.GetWidth());
+    }
+    return all;
+}
+
+// The end marker (the last two bytes), or part of it, may be missing: such a
+// copy holds every scan whole and loads. Every shorter copy lacks pixel data
+// or headers and is refused; in the progressive file and the one with a
+// scan for each component that includes copies ending between two scans.
+TEST(JpegReader, LoadsAFileLackingOnlyItsEndMarkerAndRefusesEveryShorterCopy) {
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
         JpegFixture fixture;
         fixture.sample = RgbBlocks;
-        fixture.progressive = progressive;
+        fixture.progressive = mode == 1;
+        fixture.scanPerComponent = mode == 2;
         const std::vector<std::uint8_t> file = EncodeFixture(fixture);
+        ASSERT_EQ(file[file.size() - 2], 0xFF);
+        ASSERT_EQ(file[file.size() - 1], JPEG_EOI);
+        Bitmap whole;
+        std::string why;
+        ASSERT_TRUE(ReadJpeg(file.data(), file.size(), whole, why)) << why;
         for (std::size_t length = 0; length < file.size(); ++length) {
             Bitmap bitmap;
-            std::string why;
-            ASSERT_FALSE(ReadJpeg(file.data(), length, bitmap, why)) << length;
-            EXPECT_FALSE(why.empty()) << length;
+            why.clear();
+            const bool read = ReadJpeg(file.data(), length, bitmap, why);
+            if (length >= file.size() - 2) {
+                ASSERT_TRUE(read) << length << ": " << why;
+                EXPECT_EQ(AllPixels(bitmap), AllPixels(whole));
+            } else {
+                ASSERT_FALSE(read) << length;
+                EXPECT_FALSE(why.empty()) << length;
+            }
         }
     }
 }

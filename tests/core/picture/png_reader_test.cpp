@@ -208,14 +208,35 @@ std::vector<std::uint8_t> SmallRgbaPng() {
     return EncodeFixture(fixture);
 }
 
-TEST(PngReader, EveryTruncatedCopyFailsWithAReason) {
+// A copy that lacks the end chunk (12 bytes), whole or in part, has all its
+// pixel data and loads; every shorter one is refused.
+TEST(PngReader, LoadsAFileLackingOnlyItsEndChunkAndRefusesEveryShorterCopy) {
     const std::vector<std::uint8_t> file = SmallRgbaPng();
+    ASSERT_EQ(std::memcmp(file.data() + file.size() - 8, "IEND", 4), 0);
+    Bitmap whole;
+    std::string why;
+    ASSERT_TRUE(ReadPng(file.data(), file.size(), whole, why)) << why;
     for (std::size_t length = 0; length < file.size(); ++length) {
         Bitmap bitmap;
-        std::string why;
-        EXPECT_FALSE(ReadPng(file.data(), length, bitmap, why)) << length;
-        EXPECT_FALSE(why.empty()) << length;
+        why.clear();
+        const bool read = ReadPng(file.data(), length, bitmap, why);
+        if (length >= file.size() - 12) {
+            ASSERT_TRUE(read) << length << ": " << why;
+            EXPECT_EQ(bitmap.GetWidth(), whole.GetWidth());
+            for (int y = 0; y < whole.GetHeight(); ++y) {
+                ASSERT_EQ(std::memcmp(bitmap.GetRowTable()[y], whole.GetRowTable()[y],
+                                      std::size_t{4} * static_cast<std::size_t>(whole.GetWidth())),
+                          0);
+            }
+        } else {
+            EXPECT_FALSE(read) << length;
+            EXPECT_FALSE(why.empty()) << length;
+        }
     }
+    why.clear();
+    Bitmap bitmap;
+    EXPECT_FALSE(ReadPng(file.data(), file.size() - 16, bitmap, why));
+    EXPECT_THAT(why, HasSubstr("ends before the picture is complete"));
 }
 
 TEST(PngReader, DamagedPixelDataGivesTheLibrarysMessage) {

@@ -83,6 +83,29 @@ TEST(PngWriter, RoundTripsEveryByteAndStatesEightBitsOnlyWithAlpha) {
     }
 }
 
+// A 32-bit BMP usually holds 0 in every fourth byte, with has alpha clear:
+// the file must come out opaque, and the picture in memory keep its bytes.
+TEST(PngWriter, PictureWithoutAlphaIsWrittenOpaqueWhateverItsFourthByte) {
+    for (int fourth : {0, 0x7F, -1}) {
+        SCOPED_TRACE(fourth);
+        const Bitmap picture = MakePicture(7, 5, false, fourth);
+        const Bytes before = AllPixels(picture);
+        const Bytes file = PngWriter().Encode(picture);
+        Bytes significant;
+        EXPECT_FALSE(FindPngChunk(file, "sBIT", significant));
+        EXPECT_EQ(AllPixels(picture), before);
+
+        Bitmap back;
+        std::string why;
+        ASSERT_TRUE(ReadPng(file.data(), file.size(), back, why)) << why;
+        Bytes expected = before;
+        for (std::size_t i = 3; i < expected.size(); i += 4) {
+            expected[i] = 255;
+        }
+        EXPECT_EQ(AllPixels(back), expected);
+    }
+}
+
 TEST(TiffWriter, WritesUncompressedEightBitRgbWithTheListedFields) {
     const Bitmap picture = MakePicture(5, 3, true, 9);
     const Bytes file = TiffWriter().Encode(picture);

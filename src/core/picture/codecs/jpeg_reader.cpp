@@ -38,6 +38,13 @@ struct JpegSession {
     std::jmp_buf jump;
     char reason[kReasonSize];
     bool created;
+    // The end of the file is only an error when pixel data is missing: past
+    // the headers, the first request beyond the end is noted here and the
+    // decision waits (see OnMessage and EveryCoefficientArrived).
+    bool inPixelData;
+    bool sourceRanDry;
+    char endedEarly[JMSG_LENGTH_MAX];
+    bool componentScanned[MAX_COMPONENTS];
 };
 
 // client_data carries the session; jpeg_create_decompress keeps it.
@@ -45,17 +52,25 @@ JpegSession& SessionOf(j_common_ptr info) {
     return *static_cast<JpegSession*>(info->client_data);
 }
 
-[[noreturn]] void FailWithLibraryMessage(j_common_ptr info) {
-    JpegSession& session = SessionOf(info);
-    char message[JMSG_LENGTH_MAX] = {};
-    (*info->err->format_message)(info, message);
+[[noreturn]] void FailWith(JpegSession& session, const char* message) {
     std::snprintf(session.reason, sizeof session.reason, "%s", message);
     std::longjmp(session.jump, 1);
 }
 
+[[noreturn]] void FailWithLibraryMessage(j_common_ptr info) {
+    char message[JMSG_LENGTH_MAX] = {};
+    (*info->err->format_message)(info, message);
+    FailWith(SessionOf(info), message);
+}
+
 [[noreturn]] void OnErrorExit(j_common_ptr info) {
+    JpegSession& session = SessionOf(info);
+    // Whatever goes wrong after the end of the file was reached comes from
+    // the bytes that are missing.
+    if (session.sourceRanDry) {
+        FailWith(session, session.endedEarly);
+    }
     if (info->err->msg_code == JERR_NO_BACKING_STORE) {
-        JpegSession& session = SessionOf(info);
         std::snprintf(session.reason, sizeof session.reason,
                       "the JPEG picture needs more than %ld MB of working memory to decode",
                       kMaxJpegWorkingMemory / (1024 * 1024));
@@ -64,21 +79,64 @@ JpegSession& SessionOf(j_common_ptr info) {
     FailWithLibraryMessage(info);
 }
 
-// Warnings are kept quiet, except that the file ending early is an error: the
-// library would otherwise fill the missing part with grey and succeed.
+// Warnings are kept quiet, except where the file ends before its pixel data
+// does: the library would otherwise fill the missing part with grey and
+// succeed. Reaching the end is not yet that: the entropy decoder reads a few
+// bytes ahead, so a file whose last scan is whole but which lacks its end
+// marker reaches the end too. The library then supplies an end marker; if it
+// still wants bits (it says so in a further warning), pixel data is missing.
 void OnMessage(j_common_ptr info, int level) {
-    if (level < 0) {
-        if (info->err->msg_code == JWRN_JPEG_EOF) {
+    if (level >= 0) {
+        return;
+    }
+    JpegSession& session = SessionOf(info);
+    if (session.sourceRanDry) {
+        FailWith(session, session.endedEarly);
+    }
+    if (info->err->msg_code == JWRN_JPEG_EOF) {
+        if (!session.inPixelData) {
             FailWithLibraryMessage(info);
         }
-        ++info->err->num_warnings;
+        (*info->err->format_message)(info, session.endedEarly);
+        session.sourceRanDry = true;
+        return;
     }
+    ++info->err->num_warnings;
+}
+
+// A file that ended between scans has every scan it holds whole and still
+// lacks pixel data: a component never scanned, or, in a progressive file,
+// coefficients never sent or not refined down to their last bit.
+bool EveryCoefficientArrived(const JpegSession& session) {
+    const jpeg_decompress_struct& info = session.info;
+    for (int c = 0; c < info.num_components; ++c) {
+        if (!info.progressive_mode || info.coef_bits == nullptr) {
+            if (!session.componentScanned[c]) {
+                return false;
+            }
+            continue;
+        }
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            if (info.coef_bits[c][k] != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void OnProgress(j_common_ptr info) {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    JpegSession& session = SessionOf(info);
+    // Called while each scan is read, so every scanned component is marked.
+    for (int i = 0; i < decompress->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+        const jpeg_component_info* component = decompress->cur_comp_info[i];
+        if (component != nullptr && component->component_index >= 0 &&
+            component->component_index < MAX_COMPONENTS) {
+            session.componentScanned[component->component_index] = true;
+        }
+    }
     if (decompress->input_scan_number > kMaxJpegScans) {
-        JpegSession& session = SessionOf(info);
         std::snprintf(session.reason, sizeof session.reason,
                       "the JPEG file holds more than %d scans", kMaxJpegScans);
         std::longjmp(session.jump, 1);
@@ -153,6 +211,7 @@ bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size
 
     jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     jpeg_read_header(info, TRUE);
+    session->inPixelData = true;
     if (!SizeAllowed(session, info->image_width, info->image_height)) {
         return false;
     }
@@ -189,6 +248,12 @@ bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size
             JSAMPROW target = row;
             jpeg_read_scanlines(info, &target, 1);
         }
+    }
+    // A file of several scans is read whole before its first row comes out,
+    // so this knows every scan; after finishing, the library's tables are gone.
+    if (session->sourceRanDry && !EveryCoefficientArrived(*session)) {
+        std::snprintf(session->reason, sizeof session->reason, "%s", session->endedEarly);
+        return false;
     }
     jpeg_finish_decompress(info);
     return true;

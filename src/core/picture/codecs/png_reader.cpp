@@ -28,6 +28,8 @@ constexpr png_alloc_size_t kMaxPngChunkBytes = 16 * 1024 * 1024;
 
 constexpr std::size_t kReasonSize = 512;
 
+constexpr png_uint_32 kImageDataChunk = 0x49444154;  // "IDAT"
+
 struct PngSession {
     const std::uint8_t* data;
     std::size_t size;
@@ -36,6 +38,8 @@ struct PngSession {
     png_infop info;
     char reason[kReasonSize];
     char firstWarning[kReasonSize];
+    bool rowsDone;        // every row has been decoded
+    bool endedAfterRows;  // the file ended after its image data was whole
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
@@ -57,9 +61,25 @@ void OnWarning(png_structp png, png_const_charp message) {
     }
 }
 
+// True when the file may end at this read: every row is decoded and libpng
+// wants the next chunk's header or a chunk after the image data, so every
+// image data chunk was read whole with its checksum. Only the trailer (the
+// end chunk, text) is missing, and no pixel with it.
+bool MayEndHere(png_structp png, const PngSession& session) {
+    if (!session.rowsDone) {
+        return false;
+    }
+    const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
+    return where == PNG_IO_CHUNK_HDR || png_get_io_chunk_type(png) != kImageDataChunk;
+}
+
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* session = static_cast<PngSession*>(png_get_io_ptr(png));
     if (length > session->size - session->position) {
+        if (MayEndHere(png, *session)) {
+            session->endedAfterRows = true;
+            png_error(png, "the PNG file lacks its end chunk");
+        }
         png_error(png, "the PNG file ends before the picture is complete");
     }
     std::memcpy(out, session->data + session->position, length);
@@ -92,7 +112,7 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
     png_structp png = session->png;
     png_infop info = session->info;
     if (setjmp(png_jmpbuf(png)) != 0) {
-        return false;
+        return session->endedAfterRows;
     }
     png_set_read_fn(png, session, ReadFromMemory);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
@@ -130,6 +150,7 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
         return false;
     }
     png_read_image(png, const_cast<png_bytepp>(bitmap->GetRowTable()));
+    session->rowsDone = true;
     png_read_end(png, nullptr);
     return true;
 }

@@ -82,6 +82,10 @@ bool EncodePng(PngEncodeSession* session, const Bitmap* bitmap) {
 
     session->row = static_cast<png_bytep>(png_malloc(png, std::size_t{4} * width));
     const std::uint8_t* const* rows = bitmap->GetRowTable();
+    // A picture without alpha is written opaque whatever its fourth byte
+    // holds: a 32-bit BMP usually stores 0 there, which as alpha would make
+    // the whole picture invisible.
+    const bool keepAlpha = bitmap->HasAlpha();
     for (png_uint_32 y = 0; y < height; ++y) {
         const std::uint8_t* pixel = rows[y];
         png_bytep out = session->row;
@@ -89,7 +93,7 @@ bool EncodePng(PngEncodeSession* session, const Bitmap* bitmap) {
             out[0] = pixel[2];
             out[1] = pixel[1];
             out[2] = pixel[0];
-            out[3] = pixel[3];
+            out[3] = keepAlpha ? pixel[3] : 0xFF;
         }
         png_write_row(png, session->row);
     }

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+#include "core/design/design_spec.h"
+
+#include <array>
+#include <charconv>
+#include <set>
+
+#include "core/common/decimal_number.h"
+
+namespace {
+
+struct TypeInfo {
+    DesignType type;
+    const char* name;
+    const char* title;
+    // Parameter names the type takes, and those it needs.
+    std::vector<std::string> names;
+    std::vector<std::string> required;
+};
+
+const std::vector<TypeInfo>& Types() {
+    static const std::vector<TypeInfo> types = {
+        {DesignType::kLowPass,
+         "lowpass",
+         "Low-pass (window method)",
+         {"taps", "cutoff", "window", "beta"},
+         {"taps", "cutoff"}},
+        {DesignType::kHighPass,
+         "highpass",
+         "High-pass (window method)",
+         {"taps", "cutoff", "window", "beta"},
+         {"taps", "cutoff"}},
+        {DesignType::kBandPass,
+         "bandpass",
+         "Band-pass (window method)",
+         {"taps", "low", "high", "window", "beta"},
+         {"taps", "low", "high"}},
+        {DesignType::kBandStop,
+         "bandstop",
+         "Band-stop (window method)",
+         {"taps", "low", "high", "window", "beta"},
+         {"taps", "low", "high"}},
+        {DesignType::kKaiserLowPass,
+         "kaiser-lowpass",
+         "Low-pass (Kaiser specification)",
+         {"pass", "stop", "atten"},
+         {"pass", "stop", "atten"}},
+        {DesignType::kKaiserHighPass,
+         "kaiser-highpass",
+         "High-pass (Kaiser specification)",
+         {"pass", "stop", "atten"},
+         {"pass", "stop", "atten"}},
+        {DesignType::kEquiripple,
+         "equiripple",
+         "Equiripple (Parks-McClellan)",
+         {"taps", "bands", "gains", "weights"},
+         {"taps", "bands", "gains"}},
+        {DesignType::kBox, "box", "Box (moving average)", {"taps"}, {"taps"}},
+        {DesignType::kGaussian, "gaussian", "Gaussian blur", {"sigma", "taps"}, {"sigma"}},
+        {DesignType::kUnsharp,
+         "unsharp",
+         "Sharpen (unsharp mask)",
+         {"sigma", "amount", "taps"},
+         {"sigma", "amount"}},
+    };
+    return types;
+}
+
+const TypeInfo& InfoFor(DesignType type) {
+    for (const TypeInfo& info : Types()) {
+        if (info.type == type) {
+            return info;
+        }
+    }
+    return Types().front();
+}
+
+constexpr std::array<std::pair<WindowKind, const char*>, 5> kWindows = {{
+    {WindowKind::kRect, "rect"},
+    {WindowKind::kHann, "hann"},
+    {WindowKind::kHamming, "hamming"},
+    {WindowKind::kBlackman, "blackman"},
+    {WindowKind::kKaiser, "kaiser"},
+}};
+
+bool ParseNumber(const std::string& text, double& value) {
+    return ParseDecimalWhole(text.data(), text.data() + text.size(), value);
+}
+
+bool ParseList(const std::string& text, std::vector<double>& values) {
+    values.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = text.find('/', start);
+        double value = 0.0;
+        if (!ParseNumber(text.substr(start, slash - start), value)) {
+            return false;
+        }
+        values.push_back(value);
+        if (slash == std::string::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+// Digits only, at most nine of them.
+bool ParseTaps(const std::string& text, int& taps) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    taps = value;
+    return true;
+}
+
+std::string TypeList() {
+    std::string list;
+    for (const TypeInfo& info : Types()) {
+        list += list.empty() ? "" : ", ";
+        list += info.name;
+    }
+    return list;
+}
+
+// One "name=value" into the spec; false with `why` when the value is malformed.
+bool ParseValue(const std::string& name, const std::string& value, DesignSpec& spec,
+                std::string& why) {
+    bool ok = true;
+    if (name == "taps") {
+        ok = ParseTaps(value, spec.taps);
+        if (ok && spec.taps % 2 == 0) {
+            why =
+                "taps must be odd, so the centre tap meets the sample itself (" + value + " given)";
+            return false;
+        }
+        if (!ok) {
+            why = "taps expects an odd whole number";
+            return false;
+        }
+    } else if (name == "window") {
+        ok = false;
+        for (const auto& [kind, text] : kWindows) {
+            if (value == text) {
+                spec.window = kind;
+                ok = true;
+            }
+        }
+        if (!ok) {
+            why = "window expects rect, hann, hamming, blackman or kaiser";
+            return false;
+        }
+    } else if (name == "bands" || name == "gains" || name == "weights") {
+        std::vector<double>& list =
+            name == "bands" ? spec.bands : (name == "gains" ? spec.gains : spec.weights);
+        ok = ParseList(value, list);
+    } else {
+        double number = 0.0;
+        ok = ParseNumber(value, number);
+        double* targets[] = {&spec.cutoff, &spec.low,      &spec.high,
+                             &spec.beta,   &spec.passEdge, &spec.stopEdge,
+                             &spec.sigma,  &spec.amount,   &spec.attenuation};
+        const char* names[] = {"cutoff", "low",   "high",   "beta", "pass",
+                               "stop",   "sigma", "amount", "atten"};
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            if (name == names[i]) {
+                *targets[i] = number;
+            }
+        }
+    }
+    if (!ok) {
+        why = name + " expects " +
+              (name == "bands" || name == "gains" || name == "weights" ? "numbers separated by /"
+                                                                       : "a number");
+    }
+    return ok;
+}
+
+bool CheckLists(const DesignSpec& spec, bool weightsGiven, std::string& why) {
+    if (spec.bands.size() % 2 != 0) {
+        why = "bands expects edges in pairs, two for each band";
+        return false;
+    }
+    const std::size_t count = spec.bands.size() / 2;
+    if (spec.gains.size() != count) {
+        why = "gains expects one gain for each of the " + std::to_string(count) + " bands";
+        return false;
+    }
+    if (weightsGiven && spec.weights.size() != count) {
+        why = "weights expects one weight for each of the " + std::to_string(count) + " bands";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* DesignTypeName(DesignType type) {
+    return InfoFor(type).name;
+}
+
+const char* DesignTypeTitle(DesignType type) {
+    return InfoFor(type).title;
+}
+
+const char* WindowName(WindowKind window) {
+    for (const auto& [kind, text] : kWindows) {
+        if (kind == window) {
+            return text;
+        }
+    }
+    return "hamming";
+}
+
+bool ParseDesign(const std::string& text, DesignSpec& spec, std::string& why) {
+    const std::size_t colon = text.find(':');
+    const std::string typeName = text.substr(0, colon);
+    const TypeInfo* info = nullptr;
+    for (const TypeInfo& candidate : Types()) {
+        if (typeName == candidate.name) {
+            info = &candidate;
+        }
+    }
+    if (!info) {
+        why = "unknown design type \"" + typeName + "\" (one of " + TypeList() + ")";
+        return false;
+    }
+    DesignSpec parsed;
+    parsed.type = info->type;
+    std::set<std::string> given;
+    if (colon != std::string::npos) {
+        const std::string rest = text.substr(colon + 1);
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = rest.find(',', start);
+            const std::string item = rest.substr(start, comma - start);
+            const std::size_t equals = item.find('=');
+            const std::string name = item.substr(0, equals);
+            bool known = false;
+            for (const std::string& allowed : info->names) {
+                known = known || name == allowed;
+            }
+            if (!known) {
+                why = std::string(info->name) + " has no parameter \"" + name + "\"";
+                return false;
+            }
+            if (equals == std::string::npos || equals + 1 == item.size()) {
+                why = name + " has no value";
+                return false;
+            }
+            if (!given.insert(name).second) {
+                why = name + " is given twice";
+                return false;
+            }
+            if (!ParseValue(name, item.substr(equals + 1), parsed, why)) {
+                return false;
+            }
+            if (comma == std::string::npos) {
+                break;
+            }
+            start = comma + 1;
+        }
+    }
+    for (const std::string& name : info->required) {
+        if (!given.count(name)) {
+            why = std::string(info->name) + " needs " + name + "=";
+            return false;
+        }
+    }
+    if (given.count("window") || given.count("beta")) {
+        const bool kaiser = parsed.window == WindowKind::kKaiser;
+        if (kaiser && !given.count("beta")) {
+            why = "window=kaiser needs beta=";
+            return false;
+        }
+        if (!kaiser && given.count("beta")) {
+            why = "beta goes with window=kaiser only";
+            return false;
+        }
+    }
+    if (parsed.type == DesignType::kEquiripple &&
+        !CheckLists(parsed, given.count("weights") != 0, why)) {
+        return false;
+    }
+    if (parsed.type == DesignType::kEquiripple && !given.count("weights")) {
+        parsed.weights.assign(parsed.gains.size(), 1.0);
+    }
+    spec = parsed;
+    return true;
+}
+
+std::string ShortestNumber(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatDesign(const DesignSpec& spec) {
+    std::string text = std::string(DesignTypeName(spec.type)) + ":";
+    auto add = [&text](const std::string& name, const std::string& value) {
+        if (text.back() != ':') {
+            text += ",";
+        }
+        text += name + "=" + value;
+    };
+    auto list = [](const std::vector<double>& values) {
+        std::string joined;
+        for (double value : values) {
+            joined += (joined.empty() ? "" : "/") + ShortestNumber(value);
+        }
+        return joined;
+    };
+    auto addWindow = [&] {
+        add("window", WindowName(spec.window));
+        if (spec.window == WindowKind::kKaiser) {
+            add("beta", ShortestNumber(spec.beta));
+        }
+    };
+    switch (spec.type) {
+        case DesignType::kLowPass:
+        case DesignType::kHighPass:
+            add("taps", std::to_string(spec.taps));
+            add("cutoff", ShortestNumber(spec.cutoff));
+            addWindow();
+            break;
+        case DesignType::kBandPass:
+        case DesignType::kBandStop:
+            add("taps", std::to_string(spec.taps));
+            add("low", ShortestNumber(spec.low));
+            add("high", ShortestNumber(spec.high));
+            addWindow();
+            break;
+        case DesignType::kKaiserLowPass:
+        case DesignType::kKaiserHighPass:
+            add("pass", ShortestNumber(spec.passEdge));
+            add("stop", ShortestNumber(spec.stopEdge));
+            add("atten", ShortestNumber(spec.attenuation));
+            break;
+        case DesignType::kEquiripple:
+            add("taps", std::to_string(spec.taps));
+            add("bands", list(spec.bands));
+            add("gains", list(spec.gains));
+            add("weights", list(spec.weights));
+            break;
+        case DesignType::kBox:
+            add("taps", std::to_string(spec.taps));
+            break;
+        case DesignType::kGaussian:
+        case DesignType::kUnsharp:
+            add("sigma", ShortestNumber(spec.sigma));
+            if (spec.type == DesignType::kUnsharp) {
+                add("amount", ShortestNumber(spec.amount));
+            }
+            if (spec.taps > 0) {
+                add("taps", std::to_string(spec.taps));
+            }
+            break;
+    }
+    return text;
+}

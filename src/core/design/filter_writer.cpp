@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "core/design/filter_writer.h"
+
+#include <cmath>
+
+#include "core/common/c_format.h"
+#include "core/common/file_io.h"
+
+std::string FormatTap(double value) {
+    return FormatNumber("%.16E", value);
+}
+
+std::string FormatFilterFile(const std::vector<double>& taps,
+                             const std::vector<std::string>& comments) {
+    std::string text;
+    for (const std::string& comment : comments) {
+        text += "; " + comment + "\n";
+    }
+    for (double tap : taps) {
+        text += FormatTap(tap) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> DesignComments(const DesignSpec& spec, const DesignedFilter& filter) {
+    double sum = 0.0;
+    for (double tap : filter.taps) {
+        sum += tap;
+    }
+    std::vector<std::string> comments = {
+        "Vellum filter design: " + std::string(DesignTypeTitle(spec.type)),
+        "design " + FormatDesign(spec),
+    };
+    for (const std::string& note : filter.notes) {
+        comments.push_back(note);
+    }
+    comments.push_back(std::to_string(filter.taps.size()) + " taps, centre tap " +
+                       std::to_string(filter.taps.size() / 2 + 1) + ", sum " +
+                       FormatNumber("%.16E", sum));
+    return comments;
+}
+
+bool WriteDesignedFilter(const std::string& path, const DesignSpec& spec,
+                         const DesignedFilter& filter, std::string& why) {
+    for (double tap : filter.taps) {
+        if (!std::isfinite(tap)) {
+            why = "the design has a tap that is not a finite number";
+            return false;
+        }
+    }
+    const std::string text = FormatFilterFile(filter.taps, DesignComments(spec, filter));
+    return WriteFileReplacing(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                              why);
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "core/design/design_filter.h"
+#include "core/design/filter_response.h"
+
+// The designer's live response plot, painted with QPainter: magnitude in dB
+// or linear, wrapped or unwrapped phase, or group delay over 0 to 0.5
+// cycles/sample, with the design's pass and stop bands shaded and its
+// cutoffs marked. The frequency, gain and phase under the mouse are offered
+// as a line of text.
+class ResponseView : public QWidget {
+    Q_OBJECT
+
+  public:
+    enum class Mode { kMagnitudeDb, kMagnitudeLinear, kPhaseWrapped, kPhaseUnwrapped, kGroupDelay };
+
+    explicit ResponseView(QWidget* parent = nullptr);
+
+    void SetResponse(FilterResponse response, NominalBands bands);
+    void SetMode(Mode mode);
+    Mode GetMode() const { return m_mode; }
+    const FilterResponse& Response() const { return m_response; }
+    // How often the plot has been painted, for tests.
+    int PaintCount() const { return m_paints; }
+    // The readout for the point nearest to frequency f.
+    QString ReadoutAt(double f) const;
+
+    QSize sizeHint() const override { return {640, 360}; }
+    QSize minimumSizeHint() const override { return {320, 200}; }
+
+  signals:
+    void Readout(const QString& text);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    const std::vector<double>& Curve() const;
+    double Value(std::size_t index) const;  // in the units of the mode
+    void UpdateRange();
+    QRectF PlotRect() const;
+    std::size_t IndexAt(double f) const;
+
+    FilterResponse m_response;
+    NominalBands m_bands;
+    Mode m_mode = Mode::kMagnitudeDb;
+    double m_bottom = -100.0;
+    double m_top = 10.0;
+    int m_hover = -1;
+    int m_paints = 0;
+};

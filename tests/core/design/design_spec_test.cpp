@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "core/design/design_spec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DesignText, ReadsEveryTypeAndWritesItBack) {
+    // The written form spells out the defaults (window, weights).
+    const std::pair<const char*, const char*> cases[] = {
+        {"lowpass:taps=31,cutoff=0.2", "lowpass:taps=31,cutoff=0.2,window=hamming"},
+        {"highpass:cutoff=0.125,taps=7,window=hann", "highpass:taps=7,cutoff=0.125,window=hann"},
+        {"bandpass:taps=41,low=0.1,high=0.3,window=kaiser,beta=5",
+         "bandpass:taps=41,low=0.1,high=0.3,window=kaiser,beta=5"},
+        {"bandstop:taps=41,low=1e-1,high=.3,window=blackman",
+         "bandstop:taps=41,low=0.1,high=0.3,window=blackman"},
+        {"kaiser-lowpass:pass=0.1,stop=0.2,atten=60", "kaiser-lowpass:pass=0.1,stop=0.2,atten=60"},
+        {"kaiser-highpass:pass=0.3,stop=0.2,atten=40",
+         "kaiser-highpass:pass=0.3,stop=0.2,atten=40"},
+        {"equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0",
+         "equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0,weights=1/1"},
+        {"equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0,weights=1/10",
+         "equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0,weights=1/10"},
+        {"box:taps=5", "box:taps=5"},
+        {"gaussian:sigma=1.5", "gaussian:sigma=1.5"},
+        {"gaussian:sigma=1.5,taps=7", "gaussian:sigma=1.5,taps=7"},
+        {"unsharp:sigma=1,amount=0.5", "unsharp:sigma=1,amount=0.5"},
+    };
+    for (const auto& [text, written] : cases) {
+        DesignSpec spec;
+        std::string why;
+        ASSERT_TRUE(ParseDesign(text, spec, why)) << text << ": " << why;
+        EXPECT_EQ(FormatDesign(spec), written) << text;
+        DesignSpec again;
+        ASSERT_TRUE(ParseDesign(FormatDesign(spec), again, why)) << why;
+        EXPECT_TRUE(again == spec) << text;
+    }
+}
+
+TEST(DesignText, KeepsNumbersExactly) {
+    DesignSpec spec;
+    std::string why;
+    ASSERT_TRUE(ParseDesign("lowpass:taps=9,cutoff=0.30000000000000004", spec, why));
+    EXPECT_EQ(spec.cutoff, 0.30000000000000004);
+    EXPECT_EQ(FormatDesign(spec), "lowpass:taps=9,cutoff=0.30000000000000004,window=hamming");
+}
+
+TEST(DesignText, RefusesWhatDoesNotParse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "unknown design type"},
+        {"notch:taps=5", "unknown design type \"notch\""},
+        {"lowpass", "lowpass needs taps="},
+        {"lowpass:taps=31", "lowpass needs cutoff="},
+        {"lowpass:taps=31,cutoff=0.2,colour=red", "no parameter \"colour\""},
+        {"lowpass:taps=31,cutoff=", "cutoff has no value"},
+        {"lowpass:taps=31,cutoff", "cutoff has no value"},
+        {"lowpass:taps=31,cutoff=0.2,", "no parameter \"\""},
+        {"lowpass:taps=30,cutoff=0.2", "taps must be odd"},
+        {"lowpass:taps=-3,cutoff=0.2", "taps expects an odd whole number"},
+        {"lowpass:taps=3.0,cutoff=0.2", "taps expects an odd whole number"},
+        {"lowpass:taps=31,cutoff=0.2x", "cutoff expects a number"},
+        {"lowpass:taps=31,cutoff=nan", "cutoff expects a number"},
+        {"lowpass:taps=31,cutoff=0.2,cutoff=0.3", "cutoff is given twice"},
+        {"lowpass:taps=31,cutoff=0.2,window=kaiser", "window=kaiser needs beta="},
+        {"lowpass:taps=31,cutoff=0.2,beta=3", "beta goes with window=kaiser only"},
+        {"lowpass:taps=31,cutoff=0.2,window=bartlett", "window expects rect, hann"},
+        {"bandpass:taps=31,low=0.1", "bandpass needs high="},
+        {"kaiser-lowpass:pass=0.1,stop=0.2", "needs atten="},
+        {"kaiser-lowpass:pass=0.1,stop=0.2,atten=60,taps=31", "no parameter \"taps\""},
+        {"equiripple:taps=25,bands=0/0.1/0.2,gains=1/0", "edges in pairs"},
+        {"equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1", "one gain for each of the 2 bands"},
+        {"equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0,weights=1", "one weight for each"},
+        {"equiripple:taps=25,bands=0//0.2/0.5,gains=1/0", "bands expects numbers separated by /"},
+        {"box:taps=4", "taps must be odd"},
+        {"unsharp:sigma=1", "unsharp needs amount="},
+    };
+    for (const auto& [text, expected] : cases) {
+        DesignSpec spec;
+        spec.taps = 77;
+        std::string why;
+        EXPECT_FALSE(ParseDesign(text, spec, why)) << text;
+        EXPECT_NE(why.find(expected), std::string::npos) << text << " gave: " << why;
+        EXPECT_EQ(spec.taps, 77) << "a refused text changes nothing: " << text;
+    }
+}
+
+}  // namespace
