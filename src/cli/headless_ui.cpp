@@ -48,6 +48,15 @@ class HeadlessWindow : public FrameWindow {
 
 }  // namespace
 
+std::string DialogPath(const std::string& path) {
+    if (path.empty()) {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+}
+
 std::string MessageOnOneLine(const std::string& text) {
     std::string line;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -68,9 +77,11 @@ HeadlessUi::HeadlessUi(SettingsStore& settings) : m_settings(settings) {}
 HeadlessUi::~HeadlessUi() = default;
 
 void HeadlessUi::ShowMessageBox(const std::string& text) {
-    const std::string line = MessageOnOneLine(text);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    if (m_printMessages) {
+        const std::string line = MessageOnOneLine(text);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
     m_messages.push_back(text);
 }
 
@@ -78,13 +89,8 @@ std::optional<std::string> HeadlessUi::AskFileName(const FileDialogRequest& requ
     (void)request;
     std::optional<std::string> answer = std::move(m_fileAnswer);
     m_fileAnswer.reset();
-    // A file dialog hands back the full path of the file chosen.
-    if (answer && !answer->empty()) {
-        std::error_code error;
-        const std::filesystem::path full = std::filesystem::absolute(*answer, error);
-        if (!error) {
-            *answer = full.string();
-        }
+    if (answer) {
+        *answer = DialogPath(*answer);
     }
     return answer;
 }

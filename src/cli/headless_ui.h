@@ -38,18 +38,25 @@ class HeadlessUi : public UserInterface {
     void SetModalScript(std::function<void(DialogView&, DialogHandler&)> script) {
         m_modalScript = std::move(script);
     }
+    // Whether message boxes are printed as they are shown (a single run) or
+    // only kept for TakeMessages (a batch, which reports them itself).
+    void SetPrintMessages(bool print) { m_printMessages = print; }
     // Messages shown since the last call, taken.
     std::vector<std::string> TakeMessages();
     std::optional<std::vector<std::uint8_t>> TakeClipboard();
 
   private:
     SettingsStore& m_settings;
+    bool m_printMessages = true;
     std::optional<std::string> m_fileAnswer;
     std::function<void(DialogView&, DialogHandler&)> m_modalScript;
     std::vector<std::string> m_messages;
     std::optional<std::vector<std::uint8_t>> m_clipboard;
     std::vector<std::unique_ptr<FrameWindow>> m_windows;
 };
+
+// The full path a file dialog hands back when `path` is chosen.
+std::string DialogPath(const std::string& path);
 
 // A message box's text on one line: "\r\n" and "\n" inside become blanks.
 std::string MessageOnOneLine(const std::string& text);

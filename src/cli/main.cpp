@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // vellum-cli: runs the main dialog's commands headless, step by step.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,8 @@
 
 #include <QGuiApplication>
 
+#include "cli/batch_plan.h"
+#include "cli/batch_run.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "qt/gui/qsettings_store.h"
@@ -25,6 +28,23 @@ void KeepToolkitNotesQuiet(QtMsgType type, const QMessageLogContext&, const QStr
     }
 }
 
+int UsageError(const std::string& why, const char* usage) {
+    std::fprintf(stderr, "vellum-cli: %s\nusage: %s\n", why.c_str(), usage);
+    return kUsageError;
+}
+
+int RunBatchCommandLine(const std::vector<std::string>& words) {
+    BatchPlan plan;
+    std::string why;
+    if (!ParseBatch(words, plan, why)) {
+        return UsageError(why,
+                          "vellum-cli --batch OUTDIR [--jobs N] [--format EXT] STEP... -- "
+                          "PICTURE... (vellum-cli --help lists the steps)");
+    }
+    QSettingsStore settings;
+    return RunBatch(plan, settings);
+}
+
 bool NeedsPainting(const std::vector<ParsedStep>& steps) {
     for (const ParsedStep& step : steps) {
         if (std::string(step.def->name) == "--plot") {
@@ -40,18 +60,21 @@ int main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     for (const std::string& word : words) {
         if (word == "--help" || word == "-h") {
-            std::fputs(HelpText().c_str(), stdout);
+            std::fputs((HelpText() + BatchHelpText()).c_str(), stdout);
             return 0;
         }
+    }
+    constexpr const char* kUsage = "vellum-cli STEP... (vellum-cli --help lists the steps)";
+    if (!words.empty() && words[0] == "--batch") {
+        return RunBatchCommandLine(words);
     }
     std::vector<ParsedStep> steps;
     std::string why;
     if (!ParseSteps(words, steps, why)) {
-        std::fprintf(
-            stderr,
-            "vellum-cli: %s\nusage: vellum-cli STEP... (vellum-cli --help lists the steps)\n",
-            why.c_str());
-        return kUsageError;
+        if (std::find(words.begin(), words.end(), "--batch") != words.end()) {
+            why = "--batch must come first";
+        }
+        return UsageError(why, kUsage);
     }
 
     // Fonts and painting need a GUI application; without a display it runs

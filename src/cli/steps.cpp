@@ -143,12 +143,13 @@ bool RunDesign(Session& session, const Args& args) {
     std::string why;
     ParseDesign(args[0], spec, why);
     DesignedFilter filter;
+    // Shown as the dialog's messages are, so a batch reports them per picture.
     if (!DesignFilter(spec, filter, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
+        session.Ui().ShowMessageBox(why);
         return false;
     }
     if (!WriteDesignedFilter(args[1], spec, filter, why)) {
-        std::fprintf(stderr, "Could not write %s: %s\n", args[1].c_str(), why.c_str());
+        session.Ui().ShowMessageBox("Could not write " + args[1] + ": " + why);
         return false;
     }
     session.ClickWithFile(kIdSelectFilter, args[1]);

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 // vellum-cli end to end: sessions run as a script runs them, with the saved
 // files compared with the core's own results.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
+#include "cli/cli_fixture.h"
 #include "core/common/c_format.h"
 #include "core/design/design_filter.h"
 #include "core/filter/filter_engine.h"
@@ -20,88 +18,6 @@
 #include "core/response/curve_data.h"
 #include "logic/response/frequency_view.h"
 #include "support/temp_dir.h"
-
-namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class CliTest : public ::testing::Test {
-  protected:
-    // Runs vellum-cli with the arguments, its settings in the test's folder.
-    RunResult Run(const std::vector<std::string>& args) {
-        const std::string outPath = m_dir.File("stdout.txt");
-        const std::string errPath = m_dir.File("stderr.txt");
-        const std::string config = m_dir.File("config");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(out, 1);
-            dup2(err, 2);
-            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            std::vector<char*> argv;
-            std::string program = VELLUM_CLI_PATH;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = args;
-            for (std::string& arg : copies) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        RunResult result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = Text(outPath);
-        result.err = Text(errPath);
-        return result;
-    }
-
-    static std::string Text(const std::string& path) {
-        const auto bytes = ReadBytes(path);
-        return std::string(bytes.begin(), bytes.end());
-    }
-
-    std::string WritePicture(const std::string& name, int width, int height) {
-        Bitmap bitmap;
-        bitmap.Create(width, height, 32, false);
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = bitmap.GetRowTable()[y];
-            for (int x = 0; x < width; ++x) {
-                row[4 * x + 0] = static_cast<std::uint8_t>((x * 41 + y * 3) % 256);
-                row[4 * x + 1] = static_cast<std::uint8_t>((x * 7 + y * y * 19) % 256);
-                row[4 * x + 2] = static_cast<std::uint8_t>((250 - x * 5 - y * 13 + 512) % 256);
-                row[4 * x + 3] = 255;
-            }
-        }
-        const std::string path = m_dir.File(name);
-        bitmap.SaveAsBmp(path);
-        return path;
-    }
-
-    static std::vector<std::uint8_t> Pixels(const Bitmap& bitmap) {
-        std::vector<std::uint8_t> pixels;
-        for (int y = 0; y < bitmap.GetHeight(); ++y) {
-            const std::uint8_t* row = bitmap.GetRowTable()[y];
-            pixels.insert(pixels.end(), row, row + 4 * bitmap.GetWidth());
-        }
-        return pixels;
-    }
-
-    static void Read(const std::string& path, Bitmap& bitmap) {
-        PictureReader().ReadFile(path, bitmap);
-    }
-
-    TempDir m_dir;
-};
-
-}  // namespace
 
 TEST_F(CliTest, FilterSessionSavesWhatTheCoreComputes) {
     const std::string picture = WritePicture("photo.bmp", 12, 9);

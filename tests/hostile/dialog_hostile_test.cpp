@@ -76,6 +76,14 @@ class HostileDialog : public DialogSession {
         return s;
     }
 
+    // The state with the Filter group showing the empty filter.
+    static DialogState WithEmptyFilter(DialogState s) {
+        s.labels[kIdFilterName] = "";
+        s.labels[kIdFilterLength] = "0";
+        s.labels[kIdFilterGain] = "0.000000";
+        return s;
+    }
+
     static void ExpectSame(const DialogState& a, const DialogState& b) {
         EXPECT_EQ(a.width, b.width);
         EXPECT_EQ(a.height, b.height);
@@ -186,11 +194,11 @@ TEST_F(HostileDialog, FoldersFifosAndDevicesAreRefusedWithoutReading) {
 
         SelectFilter(path);
         EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid filter specification"});
-        ExpectSame(before, State());
+        ExpectSame(WithEmptyFilter(before), State());
 
         ClickWithFile(kIdLoadProject, path);
         EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid project specification"});
-        ExpectSame(before, State());
+        ExpectSame(WithEmptyFilter(before), State());
         SelectFilter(m_dir.File("lowpass.txt"));
     }
 }
@@ -213,8 +221,8 @@ TEST_F(HostileDialog, UnusualPicturesLoad) {
     }
 }
 
-// A refused filter file empties the filter, as the reader's rules say, but
-// the labels keep showing the filter read before and nothing else changes.
+// A refused filter file empties the filter, as the reader's rules say; the
+// labels show the empty filter and nothing else changes.
 TEST_F(HostileDialog, FilterFilesWithAwkwardBytes) {
     StartWorking();
     for (const HostileFile& file : HostileTextFiles()) {
@@ -228,7 +236,7 @@ TEST_F(HostileDialog, FilterFilesWithAwkwardBytes) {
         if (file.expect == Expect::kFilterRefused) {
             EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid filter specification"});
             EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 0);
-            ExpectSame(before, State());
+            ExpectSame(WithEmptyFilter(before), State());
         } else {
             EXPECT_EQ(Messages(), std::vector<std::string>{});
             EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), file.count);

@@ -75,6 +75,13 @@ void FakeDialog::MoveTrack(int id, int position) {
     }
 }
 
+void FakeDialog::SetProgressPos(int id, int position) {
+    ControlStates::SetProgressPos(id, position);
+    if (m_ui.onProgress) {
+        m_ui.onProgress();
+    }
+}
+
 // ---- recording surfaces
 
 void RecordingSurface::DrawBitmap(const Bitmap& bitmap, int x, int y) {

@@ -42,6 +42,9 @@ class FakeDialog : public ControlStates {
     void Click(int id);
     // The user moves a track bar.
     void MoveTrack(int id, int position);
+    // A pass advancing its progress bar: the user interface's onProgress
+    // runs here, inside the pass, as window events do.
+    void SetProgressPos(int id, int position) override;
 
   private:
     FakeUi& m_ui;
@@ -152,6 +155,7 @@ class FakeUi : public UserInterface {
     std::map<int, std::deque<std::function<void(FakeDialog&)>>> modalScripts;
     std::vector<int> modalRuns;
     std::vector<int> progressCreations;
+    std::function<void()> onProgress;  // called at every progress step
     std::vector<int> helpContexts;
     bool helpWorks = true;
     int helpCloses = 0;

@@ -27,13 +27,24 @@ TEST_F(FilterCommands, SelectFilterShowsNameLengthAndGain) {
     EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 3);
 }
 
-TEST_F(FilterCommands, InvalidFilterEmptiesItButKeepsTheLabels) {
+TEST_F(FilterCommands, InvalidFilterEmptiesItAndShowsTheEmptyFilter) {
+    Click(kIdDisplayFilter);
     SelectFilter(WriteFilter("good.txt", "0.25\n0.5\n0.25\n"));
+    FakeFrameWindow* plot = m_ui.OpenPlotWindow();
+    ASSERT_NE(plot, nullptr);
+    const std::vector<std::string> goodPlot = plot->lastCanvas.calls;
     SelectFilter(WriteFilter("two.txt", "0.5\n0.5\n"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Invalid filter specification"}));
     EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 0);
-    EXPECT_EQ(Label(kIdFilterLength), "3");
-    EXPECT_EQ(Label(kIdFilterGain), "1.000000");
+    // The labels and the plot show the empty filter, as Clear Filter does.
+    EXPECT_EQ(Label(kIdFilterName), "");
+    EXPECT_EQ(Label(kIdFilterLength), "0");
+    EXPECT_EQ(Label(kIdFilterGain), "0.000000");
+    ASSERT_EQ(m_ui.OpenPlotWindow(), plot);
+    const std::vector<std::string> failedPlot = plot->lastCanvas.calls;
+    EXPECT_NE(failedPlot, goodPlot);
+    Click(kIdClearFilter);
+    EXPECT_EQ(plot->lastCanvas.calls, failedPlot);
 
     // Apply now filters nothing: with weights 0 and 1 the picture stays.
     LoadPicture(WriteTestPicture("p.bmp"));

@@ -167,3 +167,68 @@ TEST_F(MainDialog, EscapeEndsWithoutTheQuitSteps) {
     EXPECT_NE(m_dialog.GetPictureWnd(), nullptr);  // goes with the program
     EXPECT_NE(m_dialog.GetEngine(), nullptr);
 }
+
+TEST_F(MainDialog, NoOtherCommandStartsWhileAPassRuns) {
+    const std::string picture = WriteTestPicture("a.bmp", 40, 30);
+    LoadPicture(picture);
+    SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
+    Click(kIdEffects);
+    FakeDialog& effects = m_ui.Dialog(kEffectsTemplate);
+    FakeDialog& median = m_ui.Dialog(kMedianTemplate);
+    FakeDialog& coring = m_ui.Dialog(kCoringTemplate);
+
+    // What the window events let through while a pass shows its progress.
+    const std::vector<std::pair<const char*, std::function<void()>>> attempts = {
+        {"load picture", [&] { ClickWithFile(kIdLoadPicture, picture); }},
+        {"select filter", [&] { ClickWithFile(kIdSelectFilter, picture); }},
+        {"load project", [&] { ClickWithFile(kIdLoadProject, picture); }},
+        {"load and mix", [&] { ClickWithFile(kIdLoadAndMix, picture); }},
+        {"reload", [&] { Click(kIdReloadPicture); }},
+        {"undo", [&] { Click(kIdUndo); }},
+        {"clear filter", [&] { Click(kIdClearFilter); }},
+        {"apply filter", [&] { Click(kIdApplyFilter); }},
+        {"help", [&] { Click(kIdHelp); }},
+        {"quit", [&] { Click(kIdQuit); }},
+        {"close box", [&] { Click(kIdCancel); }},
+        {"about", [&] { EXPECT_TRUE(m_dialog.OnSysCommand(kIdmAboutBox)); }},
+        {"median", [&] { median.Click(kIdOk); }},
+        {"coring", [&] { coring.Click(kIdOk); }},
+        {"swap", [&] { effects.Click(kIdSwapBands); }},
+        {"effects help", [&] { effects.Click(kIdHelp); }},
+    };
+    const std::pair<const char*, std::function<void()>> passes[] = {
+        {"filter pass", [&] { Click(kIdApplyFilter); }},
+        {"median pass", [&] { median.Click(kIdOk); }},
+    };
+    for (const auto& [passName, startPass] : passes) {
+        const FilterEngine* engine = m_dialog.GetEngine();
+        const double* coefficients = m_dialog.GetFilterSpec().GetCoefficients();
+        const std::size_t requests = m_ui.fileRequests.size();
+        int steps = 0;
+        m_ui.onProgress = [&] {
+            if (steps++ > 0) {
+                return;
+            }
+            for (const auto& [name, attempt] : attempts) {
+                attempt();
+                EXPECT_EQ(m_dialog.GetEngine(), engine) << passName << ": " << name;
+                EXPECT_EQ(m_dialog.GetFilterSpec().GetCoefficients(), coefficients) << name;
+                EXPECT_EQ(m_ui.fileRequests.size(), requests) << passName << ": " << name;
+            }
+            EXPECT_FALSE(m_dialog.AcceptsCommands());
+            EXPECT_EQ(m_dialog.GetPreviewEngine(), nullptr);  // no preview reads it meanwhile
+        };
+        startPass();
+        m_ui.onProgress = nullptr;
+        EXPECT_GT(steps, 0) << passName;
+        EXPECT_TRUE(m_dialog.AcceptsCommands());
+        EXPECT_TRUE(m_ui.modalRuns.empty()) << passName;
+        EXPECT_TRUE(m_ui.helpContexts.empty()) << passName;
+        EXPECT_TRUE(Messages().empty()) << passName;
+        EXPECT_FALSE(m_main.HasEnded()) << passName;
+        m_ui.fileAnswers.clear();
+    }
+    // Once the passes are over, commands run again.
+    Click(kIdClearFilter);
+    EXPECT_EQ(Label(kIdFilterLength), "0");
+}

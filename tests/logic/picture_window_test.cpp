@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "core/picture/bitmap.h"
 #include "fake_ui.h"
+#include "logic/picture/zoom_steps.h"
 
 namespace {
 
@@ -140,4 +145,86 @@ TEST_F(PictureWindowTest, ClosingByTheUserClearsTheOwnersPointer) {
     EXPECT_EQ(m_slot, nullptr);
     EXPECT_TRUE(m_window->destroyed);
     EXPECT_EQ(m_window->pictureEvents, nullptr);  // the window deleted its object
+}
+
+TEST(ZoomSteps, RunFromOneSixteenthToThirtyTwoThroughTwo) {
+    std::vector<std::string> up;
+    ViewZoom zoom{1, 16};
+    up.push_back(ZoomText(zoom));
+    for (int i = 0; i < 17; ++i) {
+        zoom = ZoomIn(zoom);
+        up.push_back(ZoomText(zoom));
+    }
+    const std::vector<std::string> expected = {
+        "6.25%", "8.33%", "12.5%", "16.7%", "25%",   "33.3%", "50%",   "100%",  "200%",
+        "300%",  "400%",  "600%",  "800%",  "1200%", "1600%", "2400%", "3200%", "3200%"};
+    EXPECT_EQ(up, expected);
+    EXPECT_EQ(ZoomOut(ViewZoom{}), (ViewZoom{1, 2}));
+    EXPECT_EQ(ZoomOut(ViewZoom{1, 16}), (ViewZoom{1, 16}));
+    EXPECT_EQ(ZoomToFit(1000, 800, 400, 300), (ViewZoom{1, 3}));
+    EXPECT_EQ(ZoomToFit(100, 50, 450, 300), (ViewZoom{4, 1}));
+    // A partial block still takes a screen pixel; huge scales are capped.
+    EXPECT_EQ(ScaledLength(1000, ViewZoom{1, 3}), 334);
+    EXPECT_EQ(ScaledLength(65535, ViewZoom{32, 1}), 65535 * 32);
+}
+
+TEST_F(PictureWindowTest, ZoomKeepsThePointUnderTheMouseAndScalesTheScrollModel) {
+    Open(1000, 800);
+    m_window->Resize(400, 300);
+    m_window->ScrollH(kScrollThumbTrack, 100);
+    m_window->ScrollV(kScrollThumbTrack, 50);
+    struct Step {
+        ZoomCommand command;
+        int anchorX, anchorY;
+        int rangeX, rangeY;  // of the scroll bars afterwards
+    };
+    const Step steps[] = {
+        {ZoomCommand::In, 123, 77, 1600, 1300},  {ZoomCommand::In, 399, 1, 2600, 2100},
+        {ZoomCommand::Out, 10, 290, 1600, 1300}, {ZoomCommand::Out, 200, 150, 600, 500},
+        {ZoomCommand::Out, 0, 0, 100, 100},      {ZoomCommand::In, 250, 111, 600, 500},
+        {ZoomCommand::In, 333, 222, 1600, 1300},
+    };
+    for (const Step& step : steps) {
+        const PictureView before = m_slot->GetView();
+        auto pictureX = [](const PictureView& view, int anchor) {
+            return (view.scrollX + anchor) * view.zoom.reduce / view.zoom.magnify;
+        };
+        auto pictureY = [](const PictureView& view, int anchor) {
+            return (view.scrollY + anchor) * view.zoom.reduce / view.zoom.magnify;
+        };
+        m_slot->OnZoom(step.command, step.anchorX, step.anchorY);
+        const PictureView after = m_slot->GetView();
+        EXPECT_EQ(m_window->rangeMax[0], step.rangeX);
+        EXPECT_EQ(m_window->rangeMax[1], step.rangeY);
+        EXPECT_EQ(m_window->pos[0], after.scrollX);
+        EXPECT_EQ(m_window->pos[1], after.scrollY);
+        // The same picture pixel stays under the mouse, or one of the block
+        // of pixels that a screen pixel shows below 1:1; unless the view
+        // stops at an end of its range.
+        const bool free = after.scrollX > 0 && after.scrollX < step.rangeX && after.scrollY > 0 &&
+                          after.scrollY < step.rangeY;
+        if (!free) {
+            continue;
+        }
+        const int block = std::max(before.zoom.reduce, after.zoom.reduce) - 1;
+        EXPECT_NEAR(pictureX(after, step.anchorX), pictureX(before, step.anchorX), block);
+        EXPECT_NEAR(pictureY(after, step.anchorY), pictureY(before, step.anchorY), block);
+    }
+
+    // At 2 x an arrow still moves one screen pixel and the paint follows.
+    ASSERT_EQ(m_slot->GetZoom(), (ViewZoom{2, 1}));
+    const int x = m_slot->GetScrollX();
+    m_window->ScrollH(kScrollLineDown);
+    EXPECT_EQ(m_slot->GetScrollX(), x + 1);
+    m_window->RedrawNow();
+    ASSERT_EQ(m_window->lastSurface.draws.size(), 1u);
+    EXPECT_EQ(m_window->lastSurface.draws[0].x, -(x + 1));
+
+    // Back to 1:1, and the fit.
+    m_slot->OnZoom(ZoomCommand::Actual, 0, 0);
+    EXPECT_EQ(m_window->rangeMax[0], 600);
+    m_slot->OnZoom(ZoomCommand::Fit, 0, 0);
+    EXPECT_EQ(m_slot->GetZoom(), (ViewZoom{1, 3}));
+    EXPECT_EQ(m_slot->GetScrollX(), 0);
+    EXPECT_EQ(m_slot->GetScrollY(), 0);
 }

@@ -135,6 +135,9 @@ TEST_F(ProjectCommands, FileThatCannotBeOpenedEmptiesTheFilterAndKeepsTheRest) {
     SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
     const std::string missing = m_dir.File("missing.vlp");
     ClickWithFile(kIdLoadProject, missing);
+    // Its Open dialog lets a name that does not exist be typed; the filter's does not.
+    EXPECT_FALSE(m_ui.fileRequests.back().fileMustExist);
+    EXPECT_TRUE(m_ui.fileRequests.front().fileMustExist);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Invalid project specification"}));
     EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 0);
     EXPECT_EQ(Label(kIdFilterLength), "3");

@@ -15,6 +15,7 @@
 #include "qt/widgets/file_dialogs.h"
 #include "qt/widgets/help_viewer.h"
 #include "qt_test_app.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -65,6 +66,41 @@ TEST(FileDialogTest, AsksWithFiltersInitialNameSuffixAndOverwriteRule) {
         EXPECT_EQ(mode, c.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         if (!c.open) {
             EXPECT_EQ(confirms, c.askBeforeOverwrite);
+        }
+    }
+}
+
+TEST(FileDialogTest, OpenDialogTakesAMissingNameOnlyWhenAllowed) {
+    EnsureQtApp();
+    TempDir dir;
+    const std::string missing = dir.File("typed.vlp");
+    for (const bool mustExist : {true, false}) {
+        FileDialogRequest request;
+        request.open = true;
+        request.filter = "Vellum Project (*.vlp)|*.vlp||";
+        request.fileMustExist = mustExist;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                mode = dialog->fileMode();
+                if (mode == QFileDialog::ExistingFile) {
+                    dialog->reject();  // typing a missing name would only warn
+                } else {
+                    dialog->selectFile(QString::fromStdString(missing));
+                    QMetaObject::invokeMethod(dialog, "accept");
+                }
+            }
+        });
+        WidgetPrompter prompter;
+        const std::optional<std::string> chosen = prompter.AskFileName(request, nullptr);
+        if (mustExist) {
+            EXPECT_EQ(mode, QFileDialog::ExistingFile);
+        } else {
+            EXPECT_EQ(mode, QFileDialog::AnyFile);
+            EXPECT_EQ(chosen, missing);
         }
     }
 }

@@ -10,7 +10,10 @@ void EnsureQtApp() {
     static int argc = 1;
     static char name[] = "vellum-test";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off screen unless a test run asks for a real display (the window
+    // manager test runs under Xvfb with VELLUM_TEST_PLATFORM=xcb).
+    const QByteArray platform = qgetenv("VELLUM_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     // Never destroyed: the windows of the tests may outlive their fixtures
     // until exit, and nothing must touch a destroyed application then.
     new QApplication(argc, argv);

@@ -5,6 +5,7 @@
 //   vellum_screenshot_tour OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -117,8 +118,25 @@ int main(int argc, char** argv) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
-        if (qobject_cast<PictureWindow*>(window))
+        if (auto* picture = qobject_cast<PictureWindow*>(window)) {
             Save(window, folder, "picture-window.png");
+            // The picture as loaded on the left, the live preview of the
+            // filter on the right, at 2 x.
+            Click(&main, kIdUndo);
+            picture->Zoom(ZoomCommand::In, QPoint(200, 190));
+            picture->SetPreview(true);
+            picture->SetSplit(true);
+            Settle();
+            for (int i = 0; i < 200 && !picture->IsPreviewCurrent(); ++i)
+                QTest::qWait(20);
+            picture->findChild<QLabel*>("zoom-flash")->hide();
+            Settle();
+            Save(window, folder, "split-preview.png");
+            picture->SetSplit(false);
+            picture->SetPreview(false);
+            picture->Zoom(ZoomCommand::Actual, QPoint(0, 0));
+            Click(&main, kIdRedo);
+        }
         if (qobject_cast<PlotWindow*>(window))
             Save(window, folder, "frequency-plot.png");
     }

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
@@ -197,6 +198,44 @@ TEST_F(MainDialogTest, HelpOpensAtItsContextOrSaysItFailed) {
     ui.EndMainDialog();
 }
 
+TEST_F(MainDialogTest, F1OpensTheHelpAtTheTopicOfEveryDialogWithAHelpButton) {
+    const auto helpTopic = [this] { return m_ui.Help() ? m_ui.Help()->source().fragment() : ""; };
+    const std::pair<int, const char*> modeless[] = {{kMainTemplate, "context-1"},
+                                                    {kEffectsTemplate, "context-80"},
+                                                    {kMedianTemplate, "context-81"},
+                                                    {kCoringTemplate, "context-83"}};
+    for (const auto& [templateId, topic] : modeless) {
+        TemplateDialog* dialog = m_ui.FindDialog(templateId);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        QTest::keyClick(dialog->Control(kIdHelp), Qt::Key_F1);
+        EXPECT_EQ(helpTopic(), topic) << templateId;
+    }
+    // The Swap dialog runs modally from the Effects dialog.
+    QString swapTopic;
+    QTimer::singleShot(0, [&] {
+        TemplateDialog* swap = m_ui.FindDialog(kSwapTemplate);
+        ASSERT_NE(swap, nullptr);
+        QTest::keyClick(swap->Control(kIdHelp), Qt::Key_F1);
+        swapTopic = helpTopic();
+        swap->EndDialog(kIdCancel);
+    });
+    QTest::mouseClick(m_ui.FindDialog(kEffectsTemplate)->Control(kIdSwapBands), Qt::LeftButton);
+    EXPECT_EQ(swapTopic, "context-82");
+    EXPECT_TRUE(m_prompter->messages.empty());
+}
+
+// Offers a file to a window as a drag would; true when the window takes it.
+bool Offer(QWidget* target, const std::string& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return enter.isAccepted() || drop.isAccepted();
+}
+
 void Drop(QWidget* target, const std::string& path) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
@@ -287,6 +326,66 @@ TEST_F(MainDialogTest, DroppedFilesLoadByTheirContent) {
     // The drops answered the Open dialogs themselves.
     EXPECT_TRUE(m_prompter->requests.empty());
     EXPECT_TRUE(m_prompter->messages.empty());
+}
+
+TEST_F(MainDialogTest, FilesDroppedDuringAPassAreRefusedUntilItEnds) {
+    TempDir dir;
+    const std::string picture = dir.Write("small.bmp", SmallPictureBmp());
+    const std::string filter = dir.Write("shift.txt", "1.0\n0.0\n0.0\n");
+    const std::vector<std::string> drops = {
+        dir.Write("other.bmp", SmallPictureBmp()), dir.Write("lowpass.txt", "0.25\n0.5\n0.25\n"),
+        dir.Write("setting.vlp", ";CM=0\n;MF=2.000000\n0.1\n0.2\n0.3\n0.4\n")};
+    m_prompter->answers = {picture, filter};
+    Click(kIdLoadPicture);
+    Click(kIdSelectFilter);
+    const FilterEngine* engine = m_dialog.GetEngine();
+    const double* coefficients = m_dialog.GetFilterSpec().GetCoefficients();
+
+    // The pass shows its progress and lets window events through: the timer
+    // fires there, inside the pass, and delivers the drops.
+    bool insidePass = false;
+    std::vector<bool> taken;
+    QTimer::singleShot(0, [&] {
+        TemplateDialog* progress = m_ui.FindDialog(kProgressTemplate);
+        insidePass = progress && progress->isVisible();
+        for (const std::string& path : drops)
+            taken.push_back(Offer(m_main, path));
+        EXPECT_EQ(m_dialog.GetEngine(), engine);
+        EXPECT_EQ(m_dialog.GetFilterSpec().GetCoefficients(), coefficients);
+        EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 3);
+    });
+    Click(kIdApplyFilter);
+    ASSERT_TRUE(insidePass);
+    EXPECT_EQ(taken, std::vector<bool>(drops.size(), false));
+    EXPECT_EQ(m_dialog.GetEngine(), engine);
+    EXPECT_EQ(m_dialog.GetPictureFileName(), picture);
+    EXPECT_EQ(Label(kIdFilterLength), "3");
+    EXPECT_EQ(m_main->GetCheck(kIdRgb), 1);
+    EXPECT_EQ(m_dialog.GetPicture().GetRowTable()[0][4 * 3], 40 * 2);  // the pass ended whole
+    EXPECT_TRUE(m_prompter->messages.empty());
+
+    // Once the pass is over, a drop loads again.
+    Drop(m_main, drops[1]);
+    EXPECT_EQ(m_dialog.GetFilterSpec().GetFileName(), drops[1]);
+}
+
+TEST_F(MainDialogTest, FilesNamedOnTheCommandLineOpenAsDrops) {
+    TempDir dir;
+    const std::string filter = dir.Write("lowpass.txt", "0.25\n0.5\n0.25\n");
+    const std::string picture = dir.Write("picture.bmp", SmallPictureBmp());
+    const std::string broken = dir.Write("broken.png", "\x89PNG but not really");
+    m_ui.OpenFiles({filter, picture});
+    EXPECT_EQ(Label(kIdFilterLength), "3");
+    EXPECT_TRUE(m_dialog.IsPictureLoaded());
+    EXPECT_TRUE(m_prompter->messages.empty());
+
+    // The same message a drop of that file gives.
+    Drop(m_main, broken);
+    ASSERT_EQ(m_prompter->messages.size(), 1u);
+    m_ui.OpenFiles({broken});
+    ASSERT_EQ(m_prompter->messages.size(), 2u);
+    EXPECT_EQ(m_prompter->messages[1], m_prompter->messages[0]);
+    EXPECT_TRUE(m_prompter->requests.empty());
 }
 
 }  // namespace

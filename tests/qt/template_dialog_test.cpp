@@ -93,6 +93,16 @@ TEST_P(TemplateDialogTest, PlacesEveryControlAndRoutesEveryNumber) {
                 break;
         }
     }
+
+    // F1, wherever the focus is, sends the Help button's number.
+    handler.events.clear();
+    QWidget* focus = dialog.Control(kIdOk) ? dialog.Control(kIdOk) : &dialog;
+    QTest::keyClick(focus, Qt::Key_F1);
+    if (dialog.Control(kIdHelp)) {
+        EXPECT_EQ(handler.events, (std::vector<std::pair<char, int>>{{'C', kIdHelp}}));
+    } else {
+        EXPECT_TRUE(handler.events.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTemplates, TemplateDialogTest, ::testing::ValuesIn(kTemplates));

@@ -3,12 +3,17 @@
 // painting, probed in the rendered pixels.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/picture/bitmap.h"
@@ -138,6 +143,80 @@ TEST_F(PictureWindowTest, WheelScrollsAndWideningResetsTheView) {
     EXPECT_EQ(qBlue(shown.pixel(0, 0)), 0);
     // Beyond the picture the window background shows.
     EXPECT_EQ(shown.pixel(1100, 10), client->palette().window().color().rgb());
+}
+
+// Chooses an entry of the scroll bar's own context menu, opened at `at`.
+void ChooseFromBarMenu(QScrollBar* bar, QPoint at, const QString& entry) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+                return;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QCoreApplication::sendEvent(bar, &event);
+    EXPECT_TRUE(chosen) << entry.toStdString();
+}
+
+TEST_F(PictureWindowTest, EveryWayToScrollMovesThePictureWithTheBar) {
+    struct Bar {
+        ScrollBar which;
+        const char* names[7];  // scroll here, two ends, two pages, two lines
+        Qt::Key keys[6];
+    };
+    const Bar bars[] = {
+        {ScrollBar::Horizontal,
+         {"Scroll here", "Left edge", "Right edge", "Page left", "Page right", "Scroll left",
+          "Scroll right"},
+         {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Right,
+          Qt::Key_Left}},
+        {ScrollBar::Vertical,
+         {"Scroll here", "Top", "Bottom", "Page up", "Page down", "Scroll up", "Scroll down"},
+         {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up}},
+    };
+    for (const Bar& b : bars) {
+        QScrollBar* bar = m_window->Bar(b.which);
+        const bool vertical = b.which == ScrollBar::Vertical;
+        const auto scroll = [&] { return vertical ? m_wnd->GetScrollY() : m_wnd->GetScrollX(); };
+        // The picture's first shown pixel tells where the view is.
+        const auto shownFirst = [&] {
+            const QRgb pixel = m_window->ClientArea()->grab().toImage().pixel(0, 0);
+            return vertical ? qGreen(pixel) : qBlue(pixel);
+        };
+        const auto expectTogether = [&](const std::string& how) {
+            EXPECT_EQ(bar->value(), scroll()) << how;
+            EXPECT_EQ(bar->sliderPosition(), scroll()) << how;
+            EXPECT_EQ(shownFirst(), scroll() % 256) << how;
+        };
+
+        // "Scroll here" three quarters along the bar.
+        const QPoint here = vertical ? QPoint(bar->width() / 2, bar->height() * 3 / 4)
+                                     : QPoint(bar->width() * 3 / 4, bar->height() / 2);
+        ChooseFromBarMenu(bar, here, b.names[0]);
+        EXPECT_GT(scroll(), bar->maximum() / 2);
+        expectTogether(b.names[0]);
+        for (int i = 1; i < 7; ++i) {
+            ChooseFromBarMenu(bar, here, b.names[i]);
+            expectTogether(b.names[i]);
+        }
+        for (const Qt::Key key : b.keys) {
+            QTest::keyClick(bar, key);
+            expectTogether("key " + std::to_string(key));
+        }
+        QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(bar, &wheel);
+        expectTogether("wheel on the bar");
+    }
 }
 
 TEST_F(PictureWindowTest, CloseBoxTellsTheOwner) {

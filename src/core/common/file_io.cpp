@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,10 +17,31 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-}  // namespace
+std::string TooLarge(std::size_t maxBytes) {
+    return "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+}
 
-bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
-                   std::string& why) {
+// What the first read of a read-once path got.
+struct KeptFile {
+    std::mutex mutex;  // held through the first read, so it happens once
+    bool read = false;
+    bool ok = false;
+    bool tooLarge = false;
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+};
+
+std::mutex g_keptMutex;
+std::map<std::string, std::shared_ptr<KeptFile>> g_kept;
+
+std::shared_ptr<KeptFile> FindKept(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    const auto found = g_kept.find(path);
+    return found == g_kept.end() ? nullptr : found->second;
+}
+
+bool ReadFromDisk(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                  std::string& why) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) {
@@ -45,7 +68,7 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<st
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
         if (got > maxBytes - bytes.size()) {
-            why = "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+            why = TooLarge(maxBytes);
             bytes.clear();
             return false;
         }
@@ -60,4 +83,48 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<st
         return false;
     }
     return true;
+}
+
+bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes,
+              std::vector<std::uint8_t>& bytes, std::string& why) {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!kept.read) {
+        // Read with the largest limit; each caller's own limit applies below.
+        kept.ok = ReadFromDisk(path, kMaxInputFileBytes, kept.bytes, kept.why);
+        kept.tooLarge = !kept.ok && kept.why == TooLarge(kMaxInputFileBytes);
+        kept.read = true;
+    }
+    if (kept.tooLarge || (kept.ok && kept.bytes.size() > maxBytes)) {
+        why = TooLarge(maxBytes);
+        return false;
+    }
+    if (!kept.ok) {
+        why = kept.why;
+        return false;
+    }
+    bytes = kept.bytes;
+    return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why) {
+    if (const std::shared_ptr<KeptFile> kept = FindKept(path)) {
+        return ReadKept(*kept, path, maxBytes, bytes, why);
+    }
+    return ReadFromDisk(path, maxBytes, bytes, why);
+}
+
+void ReadOnceFromNowOn(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    std::shared_ptr<KeptFile>& kept = g_kept[path];
+    if (!kept) {
+        kept = std::make_shared<KeptFile>();
+    }
+}
+
+void ForgetReadOnceFiles() {
+    std::lock_guard<std::mutex> lock(g_keptMutex);
+    g_kept.clear();
 }

@@ -15,6 +15,15 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& why);
 
+// Marks a path whose content is fixed by its first read: that read keeps what
+// it got (the bytes, or the failure), and every later ReadWholeFile of the
+// same path, from any thread, gets the same without touching the disk. A run
+// that applies the same files to many pictures reads each of them once.
+// Paths are compared as given.
+void ReadOnceFromNowOn(const std::string& path);
+// Drops every kept file; later reads go to the disk again.
+void ForgetReadOnceFiles();
+
 // Writes `bytes` to a new file beside `path` and renames it over `path` only
 // when it is whole, so a failed save never leaves a truncated or empty file
 // where the old one was. A symbolic link is followed: the file it points to

@@ -74,6 +74,8 @@ void FreeLargeBlock(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
         munmap(block, MappedLength(bytes));
         return;
     }
+#else
+    (void)bytes;  // only mapped blocks need their size back
 #endif
     std::free(block);
 }

@@ -124,8 +124,10 @@ class Pool {
     bool m_stopping = false;
 };
 
+// Each calling thread has workers of its own, so callers on several threads
+// run their passes side by side instead of waiting for each other.
 Pool& ThePool() {
-    static Pool pool;
+    thread_local Pool pool;
     return pool;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,9 @@
 #include "core/picture/bitmap.h"
 
 enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };
+
+struct FilterSettings;
+struct PixelRect;
 
 // The working copy of the picture in which all filtering happens: three float
 // planes of the picture's size in RGB or YUV, and three channel switches.
@@ -52,6 +56,19 @@ class FilterEngine {
     // builds them again).
     bool SwapBands(int mode);
     bool Coring(int threshold0, int threshold1, int threshold2);
+
+    // The pixels that selecting the settings' matrix and channels and then
+    // ApplyFIR with the rest of them would leave in `rect` of the picture,
+    // bit for bit, written as 32-bit rows (blue, green, red, and the
+    // picture's byte 3) to out + row x outStride. Reads the planes as they
+    // are (or the picture when they are not valid) and changes neither;
+    // computes only the rectangle and the samples the filter reaches beyond
+    // it, on the worker threads. False, with `out` partly written, when
+    // `cancel` turns true on the way, the memory cannot be had or no 32-bit
+    // picture is attached. The caller keeps the engine and the picture
+    // unchanged while it runs.
+    bool PreviewFIR(const FilterSettings& settings, const PixelRect& rect, std::uint8_t* out,
+                    std::ptrdiff_t outStride, const std::atomic<bool>* cancel = nullptr) const;
 
     // Observers for the dialog and the tests.
     bool ArePlanesValid() const;

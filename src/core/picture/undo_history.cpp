@@ -3,6 +3,7 @@
 
 #include "core/common/thread_pool.h"
 #include "core/picture/snapshot_rows_simd.h"
+#include "core/picture/text_exception.h"
 
 #include <string>
 #include <utility>
@@ -160,6 +161,26 @@ bool UndoHistory::Restore(int slot, Bitmap& picture) {
                                         rows[y], streaming);
                   }
               });
+    return true;
+}
+
+bool UndoHistory::CopyPrevious(Bitmap& into) const {
+    if (!m_filled || m_current < 1) {
+        return false;
+    }
+    const Snapshot& snapshot = m_snapshots[m_current - 1];
+    Bitmap copy;
+    try {
+        copy.Create(snapshot.width, snapshot.height, 32, false);
+    } catch (const CTextException&) {
+        return false;
+    }
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(snapshot.width);
+    for (int y = 0; y < snapshot.height; ++y) {
+        UnpackSnapshotRow(snapshot.pixels.get() + rowBytes * y, snapshot.width,
+                          copy.GetRowTable()[y]);
+    }
+    into = std::move(copy);
     return true;
 }
 

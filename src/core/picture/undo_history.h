@@ -25,6 +25,11 @@ class UndoHistory {
     void Undo(Bitmap& picture);
     void Redo(Bitmap& picture);
 
+    // Copies the state before the current one into `into` (made a 32-bit
+    // picture of its size); false, with `into` untouched, when there is none
+    // or the memory cannot be had. The history does not change.
+    bool CopyPrevious(Bitmap& into) const;
+
     int GetCapacity() const { return m_capacity; }
     int GetLast() const { return m_last; }
     int GetCurrent() const { return m_current; }

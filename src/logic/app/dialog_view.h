@@ -48,4 +48,7 @@ class DialogHandler {
     virtual void OnVScroll(int id) { (void)id; }
     // The window is being destroyed.
     virtual void OnDestroy() {}
+    // False while the dialog runs a command and would refuse another one;
+    // a front end then refuses what would start one (a dropped file).
+    virtual bool AcceptsCommands() const { return true; }
 };

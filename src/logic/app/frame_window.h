@@ -2,6 +2,7 @@
 #pragma once
 
 class Bitmap;
+class PictureViewSource;
 class PlotCanvas;
 
 // A rectangle in screen pixels: left and top included, right and bottom not.
@@ -45,10 +46,34 @@ class FrameWindow {
     virtual void Show() = 0;
     // The outer rectangle, frame and caption included.
     virtual WindowRect GetWindowRect() const = 0;
+    // The picture, the engine or the filter settings are about to change:
+    // work that reads them must stop before this returns.
+    virtual void SourceChanging() {}
+    // They changed: what is derived from them is out of date.
+    virtual void SourceChanged() {}
     // Destroys the window now. The front end calls the window's events
     // object's OnDestroy and then deletes that object and this one before
     // returning; the caller touches neither afterwards.
     virtual void Destroy() = 0;
+};
+
+// A scale of the picture window: `magnify` screen pixels a picture pixel
+// on each side, or one screen pixel for `reduce` picture pixels; one of the
+// two is 1.
+struct ViewZoom {
+    int magnify = 1;
+    int reduce = 1;
+    bool operator==(const ViewZoom&) const = default;
+};
+
+enum class ZoomCommand { In, Out, Actual, Fit };
+
+// What the client area shows: the scale and the scroll position, in screen
+// pixels of the scaled picture.
+struct PictureView {
+    ViewZoom zoom;
+    int scrollX = 0;
+    int scrollY = 0;
 };
 
 // Where the picture window paints.
@@ -59,6 +84,11 @@ class PictureSurface {
     // the client area (clipped to the area being painted). The picture may be
     // the 16 x 16 placeholder at 8 bits a pixel with its grey palette.
     virtual void DrawBitmap(const Bitmap& bitmap, int x, int y) = 0;
+    // The same at a scale; (x, y) is where the scaled picture's corner goes.
+    virtual void DrawBitmapZoomed(const Bitmap& bitmap, int x, int y, ViewZoom zoom) {
+        (void)zoom;
+        DrawBitmap(bitmap, x, y);
+    }
 };
 
 // Notifications of the picture window. No notification comes before Show;
@@ -72,6 +102,17 @@ class PictureWindowEvents {
     virtual void OnVScroll(int code, int thumbPosition) = 0;
     // The window is being destroyed, by the program or by the user.
     virtual void OnDestroy() = 0;
+    // A change of scale about the client point (anchorX, anchorY), which
+    // keeps the picture point under it where it can.
+    virtual void OnZoom(ZoomCommand command, int anchorX, int anchorY) {
+        (void)command;
+        (void)anchorX;
+        (void)anchorY;
+    }
+    virtual PictureView GetView() const { return {}; }
+    // What the window may show besides the picture (a preview, the state
+    // before); null when there is nothing else.
+    virtual PictureViewSource* GetViewSource() const { return nullptr; }
 };
 
 // Notifications of the frequency plot window. The front end repaints the

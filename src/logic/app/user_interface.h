@@ -19,6 +19,7 @@ struct FileDialogRequest {
     std::string filter;
     std::string initialName;       // proposed file name or path; may be empty
     std::string defaultExtension;  // ".jpg": added to a name typed without one; may be empty
+    bool fileMustExist = true;     // Open only: false lets a name that does not exist be typed
     bool hideReadOnly = false;     // hide the read-only check box
     bool askBeforeOverwrite = false;
 };

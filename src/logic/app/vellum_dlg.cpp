@@ -62,7 +62,66 @@ void CVellumDlg::OnInitDialog(DialogView& view) {
     m_undo.SetCapacity(5);
 }
 
+// The check box and the radio buttons have changed their own state already;
+// their handlers only follow it up on the screen and touch no picture or
+// filter, so they run even while a command does.
+bool CVellumDlg::FollowsItsOwnControl(int id) {
+    return id == kIdRgb || id == kIdYuv || id == kIdHorizontal || id == kIdVertical ||
+           id == kIdDisplayFilter;
+}
+
 void CVellumDlg::OnCommand(int id) {
+    if (FollowsItsOwnControl(id)) {
+        SourceChange change(*this);
+        RouteCommand(id);
+        return;
+    }
+    const CommandGate::Hold hold(m_gate);
+    if (hold.Held()) {
+        SourceChange change(*this);
+        RouteCommand(id);
+    }
+}
+
+CVellumDlg::SourceChange::SourceChange(CVellumDlg& dialog) : m_dialog(dialog) {
+    if (m_dialog.m_pictureWnd != nullptr) {
+        m_dialog.m_pictureWnd->SourceChanging();
+    }
+}
+
+CVellumDlg::SourceChange::~SourceChange() {
+    // The command may have closed the window or opened a new one.
+    if (m_dialog.m_pictureWnd != nullptr) {
+        m_dialog.m_pictureWnd->SourceChanged();
+    }
+}
+
+FilterSettings CVellumDlg::GetFilterSettings() const {
+    FilterSettings settings;
+    if (m_view != nullptr) {
+        const bool rgb = m_view->GetCheck(kIdRgb) != 0;
+        settings.matrix = rgb ? ColorMatrix::RGB : ColorMatrix::YUV;
+        const int first = rgb ? kIdChannelR : kIdChannelY;
+        for (int p = 0; p < 3; ++p) {
+            settings.channelOn[p] = m_view->GetCheck(first + p) != 0;
+        }
+        settings.horizontal = m_view->GetCheck(kIdHorizontal) != 0;
+        settings.eraseUnchecked = m_view->GetCheck(kIdEraseUnchecked) != 0;
+    }
+    const double* taps = m_filterSpec.GetCoefficients();
+    if (taps != nullptr) {
+        settings.coefficients.assign(taps, taps + m_filterSpec.GetLength());
+    }
+    settings.originalWeight = m_originalWeight;
+    settings.filteredWeight = m_filteredWeight;
+    return settings;
+}
+
+bool CVellumDlg::CopyPreviousPicture(Bitmap& into) const {
+    return m_undo.CopyPrevious(into);
+}
+
+void CVellumDlg::RouteCommand(int id) {
     switch (id) {
         case kIdQuit:
             OnOK();
@@ -146,6 +205,10 @@ void CVellumDlg::OnCommand(int id) {
 bool CVellumDlg::OnSysCommand(int command) {
     if ((command & 0xFFF0) != kIdmAboutBox) {
         return false;
+    }
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return true;
     }
     CAboutDlg about(m_ui);
     about.DoModal();

@@ -9,10 +9,12 @@
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
 #include "core/picture/undo_history.h"
+#include "logic/app/command_gate.h"
 #include "logic/app/dialog_view.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/filter/progress_dlg.h"
+#include "logic/picture/picture_view_source.h"
 #include "logic/response/frequency_view.h"
 
 class CLumenDataWindow;
@@ -32,7 +34,10 @@ class UserInterface;
 // the picture and the history stay as they were.
 inline constexpr const char* kNoMemoryForPlanes = "Not enough memory for the picture's planes";
 
-class CVellumDlg : public DialogHandler, public EffectCommands, private MessageSink {
+class CVellumDlg : public DialogHandler,
+                   public EffectCommands,
+                   public PictureViewSource,
+                   private MessageSink {
   public:
     explicit CVellumDlg(UserInterface& ui);
     ~CVellumDlg() override;
@@ -44,6 +49,10 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     void OnCommand(int id) override;
     void OnHScroll(int id) override;
     void OnDestroy() override;
+    // While a command runs (a filter pass keeps its progress on the screen
+    // and lets window events through), every other command is refused: the
+    // buttons, the About entry, the effect dialogs' Apply and a dropped file.
+    bool AcceptsCommands() const override { return !m_gate.IsBusy(); }
     // True when the command was the About entry (shown here); other system
     // commands are the front end's.
     bool OnSysCommand(int command);
@@ -90,6 +99,17 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     void ApplyMedian(int length) override;
     void ApplySwap(int mode) override;
     void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
+    bool IsCommandRunning() const override { return m_gate.IsBusy(); }
+
+    // PictureViewSource: what the picture window shows besides the picture.
+    const Bitmap* GetShownPicture() const override { return &m_picture; }
+    // None while a command runs: the preview must not read the engine that a
+    // pass is writing.
+    const FilterEngine* GetPreviewEngine() const override {
+        return m_gate.IsBusy() ? nullptr : m_engine.get();
+    }
+    FilterSettings GetFilterSettings() const override;
+    bool CopyPreviousPicture(Bitmap& into) const override;
 
     // Sets one weight and shows it on its track bar and label as ShowWeights
     // does (the other track bar is not touched).
@@ -116,6 +136,21 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
     bool HasResponseBuffers() const { return m_response != nullptr; }
 
   private:
+    static bool FollowsItsOwnControl(int id);
+    // Tells the open picture window before and after a command that can
+    // change the picture, the engine or the settings a preview is made of.
+    class SourceChange {
+      public:
+        explicit SourceChange(CVellumDlg& dialog);
+        ~SourceChange();
+        SourceChange(const SourceChange&) = delete;
+        SourceChange& operator=(const SourceChange&) = delete;
+
+      private:
+        CVellumDlg& m_dialog;
+    };
+
+    void RouteCommand(int id);
     void ShowMessage(const std::string& text) override;  // MessageSink
     void Message(const std::string& text);
 
@@ -138,6 +173,7 @@ class CVellumDlg : public DialogHandler, public EffectCommands, private MessageS
 
     UserInterface& m_ui;
     DialogView* m_view = nullptr;
+    CommandGate m_gate;
     ProgressDialogFactory m_progressFactory;
 
     UndoHistory m_undo;

@@ -39,6 +39,11 @@ void CCoringDlg::OnInitDialog(DialogView& view) {
 }
 
 void CCoringDlg::OnCommand(int id) {
+    // While the main dialog runs a command this dialog starts nothing; it
+    // can still be closed.
+    if (id != kIdCancel && m_commands.IsCommandRunning()) {
+        return;
+    }
     switch (id) {
         case kIdOk:
             OnApply();

@@ -4,6 +4,11 @@
 #include "logic/app/vellum_dlg.h"
 
 void CVellumDlg::ApplyMedian(int length) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
+    SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
         Message("No valid picture file loaded");
@@ -19,6 +24,11 @@ void CVellumDlg::ApplyMedian(int length) {
 }
 
 void CVellumDlg::ApplySwap(int mode) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
+    SourceChange change(*this);
     // The selection is checked before the picture; the swap reads no control.
     if (mode == 0) {
         Message("Nothing selected");
@@ -36,6 +46,11 @@ void CVellumDlg::ApplySwap(int mode) {
 }
 
 void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
+    SourceChange change(*this);
     UpdateData();
     if (!m_pictureLoaded) {
         Message("No valid picture file loaded");

@@ -8,4 +8,7 @@ class EffectCommands {
     virtual void ApplyMedian(int length) = 0;
     virtual void ApplySwap(int mode) = 0;
     virtual void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) = 0;
+    // True while a command of the main dialog runs; the effect dialogs then
+    // start nothing either.
+    virtual bool IsCommandRunning() const { return false; }
 };

@@ -4,6 +4,7 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/help.h"
 #include "logic/app/user_interface.h"
+#include "logic/effects/effect_commands.h"
 #include "logic/effects/swap_dlg.h"
 
 CEffectsDlg::CEffectsDlg(UserInterface& ui, EffectCommands& commands)
@@ -28,6 +29,11 @@ void CEffectsDlg::OnInitDialog(DialogView& view) {
 }
 
 void CEffectsDlg::OnCommand(int id) {
+    // While the main dialog runs a command this dialog starts nothing; it
+    // can still be closed.
+    if (id != kIdCancel && m_commands.IsCommandRunning()) {
+        return;
+    }
     switch (id) {
         case kIdMedianFilter:
             OnMedianFilter();

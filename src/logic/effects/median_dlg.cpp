@@ -29,6 +29,11 @@ void CMedianDlg::OnInitDialog(DialogView& view) {
 }
 
 void CMedianDlg::OnCommand(int id) {
+    // While the main dialog runs a command this dialog starts nothing; it
+    // can still be closed.
+    if (id != kIdCancel && m_commands.IsCommandRunning()) {
+        return;
+    }
     switch (id) {
         case kIdOk:
             OnOK();

@@ -28,8 +28,11 @@ void CVellumDlg::OnSelectFilter() {
         UpdateFilterDisplay();
         UpdateFrequencyView();
     } else {
-        // The filter is empty now, but the labels and the plot keep showing
-        // the filter read before.
+        // The refused file leaves the filter empty: show that, as Clear
+        // Filter does, or the dialog would name a filter that Apply no
+        // longer has.
+        UpdateFilterDisplay();
+        UpdateFrequencyView();
         Message("Invalid filter specification");
     }
 }

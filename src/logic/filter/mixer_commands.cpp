@@ -15,6 +15,7 @@ constexpr double kWeightStep = 0.05;  // one track bar position
 }
 
 void CVellumDlg::OnHScroll(int id) {
+    SourceChange change(*this);
     if (id == kIdOriginalTrack) {
         OnWeightTrack(kIdOriginalTrack, kIdOriginalLabel, m_originalWeight);
     } else if (id == kIdFilteredTrack) {

@@ -141,6 +141,9 @@ void CVellumDlg::ShowPictureWindow() {
         return;
     }
     CPicWnd::Open(m_ui, m_pictureFileName, m_picture, &m_pictureWnd);
+    if (m_pictureWnd != nullptr) {
+        m_pictureWnd->SetViewSource(this);
+    }
 }
 
 void CVellumDlg::HidePictureWindow() {

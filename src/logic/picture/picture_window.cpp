@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "logic/picture/picture_window.h"
 
+#include <cmath>
 #include <memory>
 
 #include "core/picture/bitmap.h"
 #include "logic/app/user_interface.h"
+#include "logic/picture/zoom_steps.h"
 
 int CPicWnd::s_lastVScrollCode = kScrollLineUp;
 
@@ -67,9 +69,22 @@ void CPicWnd::RedrawWindow() {
 }
 
 void CPicWnd::OnPaint(PictureSurface& surface) {
-    if (m_bitmap) {
-        surface.DrawBitmap(*m_bitmap, -m_scrollX, -m_scrollY);
+    if (!m_bitmap) {
+        return;
     }
+    if (m_zoom == ViewZoom{}) {
+        surface.DrawBitmap(*m_bitmap, -m_scrollX, -m_scrollY);
+    } else {
+        surface.DrawBitmapZoomed(*m_bitmap, -m_scrollX, -m_scrollY, m_zoom);
+    }
+}
+
+int CPicWnd::ContentWidth() const {
+    return ScaledLength(m_pictureWidth, m_zoom);
+}
+
+int CPicWnd::ContentHeight() const {
+    return ScaledLength(m_pictureHeight, m_zoom);
 }
 
 void CPicWnd::OnSize(int clientWidth, int clientHeight) {
@@ -78,13 +93,13 @@ void CPicWnd::OnSize(int clientWidth, int clientHeight) {
     if (!m_window) {
         return;
     }
-    const int rangeX = m_pictureWidth - m_clientWidth;
+    const int rangeX = ContentWidth() - m_clientWidth;
     m_window->SetScrollRange(ScrollBar::Horizontal, 0, rangeX, true);
     if (m_scrollX > rangeX) {
         m_scrollX = rangeX > 0 ? rangeX : 0;
         m_window->SetScrollPos(ScrollBar::Horizontal, rangeX, false);
     }
-    const int rangeY = m_pictureHeight - m_clientHeight;
+    const int rangeY = ContentHeight() - m_clientHeight;
     m_window->SetScrollRange(ScrollBar::Vertical, 0, rangeY, true);
     if (m_scrollY > rangeY) {
         m_scrollY = rangeY > 0 ? rangeY : 0;
@@ -113,7 +128,7 @@ void CPicWnd::OnHScroll(int code, int thumbPosition) {
         default:
             break;
     }
-    m_scrollX = ClampScroll(m_scrollX, m_pictureWidth, m_clientWidth);
+    m_scrollX = ClampScroll(m_scrollX, ContentWidth(), m_clientWidth);
     if (m_window) {
         m_window->SetScrollPos(ScrollBar::Horizontal, m_scrollX, true);
         m_window->Invalidate(false);
@@ -138,7 +153,7 @@ void CPicWnd::OnVScroll(int code, int thumbPosition) {
         default:
             break;
     }
-    m_scrollY = ClampScroll(m_scrollY, m_pictureHeight, m_clientHeight);
+    m_scrollY = ClampScroll(m_scrollY, ContentHeight(), m_clientHeight);
     if (m_window) {
         m_window->SetScrollPos(ScrollBar::Vertical, m_scrollY, true);
         m_window->Invalidate(false);
@@ -151,4 +166,62 @@ void CPicWnd::OnDestroy() {
         *m_ownerSlot = nullptr;
     }
     m_window = nullptr;
+}
+
+void CPicWnd::OnZoom(ZoomCommand command, int anchorX, int anchorY) {
+    switch (command) {
+        case ZoomCommand::In:
+            SetZoom(ZoomIn(m_zoom), anchorX, anchorY);
+            break;
+        case ZoomCommand::Out:
+            SetZoom(ZoomOut(m_zoom), anchorX, anchorY);
+            break;
+        case ZoomCommand::Actual:
+            SetZoom(ViewZoom{}, anchorX, anchorY);
+            break;
+        case ZoomCommand::Fit:
+            SetZoom(ZoomToFit(m_pictureWidth, m_pictureHeight, m_clientWidth, m_clientHeight), 0,
+                    0);
+            break;
+    }
+}
+
+void CPicWnd::SetZoom(ViewZoom zoom, int anchorX, int anchorY) {
+    const double before = static_cast<double>(m_zoom.magnify) / m_zoom.reduce;
+    const double after = static_cast<double>(zoom.magnify) / zoom.reduce;
+    // The picture point under the anchor, in picture pixels.
+    const double pointX = (m_scrollX + anchorX + 0.5) / before;
+    const double pointY = (m_scrollY + anchorY + 0.5) / before;
+    m_zoom = zoom;
+    // The nearest scroll position that puts it back under the anchor.
+    const double wantX = std::floor(pointX * after - anchorX);
+    const double wantY = std::floor(pointY * after - anchorY);
+    constexpr double kFar = 1 << 29;
+    m_scrollX = ClampScroll(static_cast<int>(std::fmin(std::fmax(wantX, -kFar), kFar)),
+                            ContentWidth(), m_clientWidth);
+    m_scrollY = ClampScroll(static_cast<int>(std::fmin(std::fmax(wantY, -kFar), kFar)),
+                            ContentHeight(), m_clientHeight);
+    if (m_window) {
+        m_window->SetScrollRange(ScrollBar::Horizontal, 0, ContentWidth() - m_clientWidth, true);
+        m_window->SetScrollRange(ScrollBar::Vertical, 0, ContentHeight() - m_clientHeight, true);
+        m_window->SetScrollPos(ScrollBar::Horizontal, m_scrollX, true);
+        m_window->SetScrollPos(ScrollBar::Vertical, m_scrollY, true);
+        m_window->Invalidate(false);
+    }
+}
+
+PictureView CPicWnd::GetView() const {
+    return {m_zoom, m_scrollX, m_scrollY};
+}
+
+void CPicWnd::SourceChanging() {
+    if (m_window) {
+        m_window->SourceChanging();
+    }
+}
+
+void CPicWnd::SourceChanged() {
+    if (m_window) {
+        m_window->SourceChanged();
+    }
 }

@@ -34,6 +34,18 @@ class CPicWnd : public PictureWindowEvents {
     void OnHScroll(int code, int thumbPosition) override;
     void OnVScroll(int code, int thumbPosition) override;
     void OnDestroy() override;
+    void OnZoom(ZoomCommand command, int anchorX, int anchorY) override;
+    PictureView GetView() const override;
+    PictureViewSource* GetViewSource() const override { return m_viewSource; }
+
+    // Sets the scale, keeping the picture point under the client point
+    // (anchorX, anchorY) there as far as the scroll ranges allow.
+    void SetZoom(ViewZoom zoom, int anchorX, int anchorY);
+    ViewZoom GetZoom() const { return m_zoom; }
+    void SetViewSource(PictureViewSource* source) { m_viewSource = source; }
+    // Passed on to the window (see FrameWindow).
+    void SourceChanging();
+    void SourceChanged();
 
     int GetScrollX() const { return m_scrollX; }
     int GetScrollY() const { return m_scrollY; }
@@ -43,6 +55,11 @@ class CPicWnd : public PictureWindowEvents {
     static int s_lastVScrollCode;
 
   private:
+    // The scaled picture's extent in screen pixels: what the scroll ranges
+    // and positions measure.
+    int ContentWidth() const;
+    int ContentHeight() const;
+
     int m_pictureHeight = 0;
     int m_pictureWidth = 0;
     int m_clientHeight = 0;
@@ -52,4 +69,6 @@ class CPicWnd : public PictureWindowEvents {
     Bitmap* m_bitmap = nullptr;
     CPicWnd** m_ownerSlot = nullptr;
     FrameWindow* m_window = nullptr;
+    ViewZoom m_zoom;
+    PictureViewSource* m_viewSource = nullptr;
 };

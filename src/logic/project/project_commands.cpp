@@ -95,6 +95,8 @@ void CVellumDlg::LoadProject() {
     request.open = true;
     request.filter = kProjectFilter;
     request.initialName = m_defaultProjectFileName;
+    // Any name may be typed; a missing file is then refused by the read.
+    request.fileMustExist = false;
     const std::optional<std::string> chosen = m_ui.AskFileName(request);
     if (!chosen) {
         return;

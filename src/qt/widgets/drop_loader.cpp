@@ -68,28 +68,38 @@ DroppedKind ClassifyDroppedPath(const std::string& path) {
         std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
 }
 
-DropLoader::DropLoader(QWidget& target, std::function<void(const std::string&)> load)
-    : QObject(&target), m_load(std::move(load)) {
+DropLoader::DropLoader(QWidget& target, std::function<void(const std::string&)> load,
+                       std::function<bool()> canLoad)
+    : QObject(&target), m_load(std::move(load)), m_canLoad(std::move(canLoad)) {
     target.setAcceptDrops(true);
     target.installEventFilter(this);
 }
 
+namespace {
+
+// The one local file a drag carries, or an empty path.
+QString DraggedFile(const QDropEvent& event) {
+    const QList<QUrl> urls = event.mimeData()->urls();
+    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+}  // namespace
+
 bool DropLoader::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::DragEnter) {
-        auto* drag = static_cast<QDragEnterEvent*>(event);
-        const QList<QUrl> urls = drag->mimeData()->urls();
-        if (urls.size() == 1 && urls.first().isLocalFile()) {
-            drag->acceptProposedAction();
-            return true;
-        }
-    } else if (event->type() == QEvent::Drop) {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QList<QUrl> urls = drop->mimeData()->urls();
-        if (urls.size() == 1 && urls.first().isLocalFile()) {
-            drop->acceptProposedAction();
-            m_load(urls.first().toLocalFile().toStdString());
-            return true;
-        }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QString path = DraggedFile(*drag);
+    if (path.isEmpty())
+        return QObject::eventFilter(watched, event);
+    if (!m_canLoad()) {
+        drag->setDropAction(Qt::IgnoreAction);
+        drag->ignore();
+        return true;
     }
-    return QObject::eventFilter(watched, event);
+    drag->acceptProposedAction();
+    if (type == QEvent::Drop)
+        m_load(path.toStdString());
+    return true;
 }

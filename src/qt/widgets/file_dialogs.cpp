@@ -28,7 +28,8 @@ std::optional<std::string> WidgetPrompter::AskFileName(const FileDialogRequest& 
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(request.open && request.fileMustExist ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
     dialog.setWindowTitle(request.open ? "Open" : "Save As");
     const QStringList filters = NameFiltersFrom(request.filter);
     if (!filters.isEmpty()) {

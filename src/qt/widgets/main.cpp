@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The desktop program: the main dialog, run modally; the program ends with it.
+// Files named on the command line open as if dropped on the dialog.
 #include <QApplication>
+#include <QTimer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
@@ -19,6 +23,15 @@ int main(int argc, char** argv) {
     QtUserInterface ui(std::make_unique<QSettingsStore>());
     CVellumDlg dialog(ui);
     ui.SetSystemCommandHandler([&dialog](int command) { return dialog.OnSysCommand(command); });
+    // Every argument is a file: the program has no options.
+    std::vector<std::string> files;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        files.push_back(arguments[i].toStdString());
+    }
+    if (!files.empty()) {
+        QTimer::singleShot(0, &app, [&ui, files] { ui.OpenFiles(files); });
+    }
     ui.RunModalDialog(kMainTemplate, dialog);
     return 0;
 }

@@ -4,16 +4,20 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/picture/bitmap.h"
 #include "qt/widgets/frame_placement.h"
+#include "qt/widgets/preview_runner.h"
 
 namespace {
 
@@ -22,10 +26,30 @@ namespace {
 // place rather than copied.
 class PainterPictureSurface : public PictureSurface {
   public:
-    PainterPictureSurface(QPainter& painter, const QRect& exposed)
-        : m_painter(painter), m_exposed(exposed) {}
+    PainterPictureSurface(QPainter& painter, const QRect& exposed,
+                          std::function<bool()> layered = {},
+                          std::function<void(const Bitmap&, int, int, ViewZoom, QRect&)> paint = {})
+        : m_painter(painter),
+          m_exposed(exposed),
+          m_layered(std::move(layered)),
+          m_paintLayers(std::move(paint)) {}
+
+    // Scaled, or with a preview or the state before, the window paints.
+    void DrawBitmapZoomed(const Bitmap& bitmap, int x, int y, ViewZoom zoom) override {
+        if (!m_paintLayers) {
+            DrawBitmap(bitmap, x, y);
+            return;
+        }
+        QRect drawn;
+        m_paintLayers(bitmap, x, y, zoom, drawn);
+        m_drawn = m_drawn.united(drawn);
+    }
 
     void DrawBitmap(const Bitmap& bitmap, int x, int y) override {
+        if (m_layered && m_layered()) {
+            DrawBitmapZoomed(bitmap, x, y, ViewZoom{});
+            return;
+        }
         const QRect whole(x, y, bitmap.GetWidth(), bitmap.GetHeight());
         m_drawn = m_drawn.united(whole);
         const QRect visible = whole.intersected(m_exposed);
@@ -87,6 +111,8 @@ class PainterPictureSurface : public PictureSurface {
 
     QPainter& m_painter;
     QRect m_exposed;
+    std::function<bool()> m_layered;
+    std::function<void(const Bitmap&, int, int, ViewZoom, QRect&)> m_paintLayers;
     QRect m_drawn;
     std::vector<QRgb> m_scratch;
 };
@@ -114,26 +140,69 @@ int CodeFor(int action) {
 
 }  // namespace
 
+QImage BitmapToImage(const Bitmap& bitmap) {
+    QImage image(bitmap.GetWidth(), bitmap.GetHeight(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterPictureSurface surface(painter, image.rect());
+    surface.DrawBitmap(bitmap, 0, 0);
+    return image;
+}
+
 // The client area: the picture where it reaches, the window background elsewhere.
 class PictureViewport : public QWidget {
   public:
     explicit PictureViewport(PictureWindow& window) : QWidget(&window), m_window(window) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setObjectName("picture-client");
+        setMouseTracking(true);
+        setContextMenuPolicy(Qt::CustomContextMenu);
     }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         QRect drawn;
+        // Where one picture pixel is one device pixel, the client area is
+        // measured in device pixels.
+        const double scale = m_window.DeviceScale();
+        QRect exposed = event->rect();
+        if (scale != 1.0) {
+            painter.scale(1.0 / scale, 1.0 / scale);
+            exposed = QRect(QPoint(static_cast<int>(exposed.left() * scale),
+                                   static_cast<int>(exposed.top() * scale)),
+                            QPoint(static_cast<int>((exposed.right() + 1) * scale),
+                                   static_cast<int>((exposed.bottom() + 1) * scale)));
+        }
         if (m_window.m_events && m_window.m_shown) {
-            PainterPictureSurface surface(painter, event->rect());
+            PainterPictureSurface surface(
+                painter, exposed, [this] { return m_window.PaintsLayers(); },
+                [this, &painter, exposed](const Bitmap& bitmap, int x, int y, ViewZoom zoom,
+                                          QRect& covered) {
+                    m_window.PaintLayers(painter, exposed, bitmap, x, y, zoom, covered);
+                });
             m_window.m_events->OnPaint(surface);
             drawn = surface.Drawn();
         }
-        const QRegion background = event->region().subtracted(QRegion(drawn));
+        const QRegion background = QRegion(exposed).subtracted(QRegion(drawn));
         for (const QRect& rect : background)
             painter.fillRect(rect, palette().window());
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        m_window.MouseMoved(event->position().toPoint());
+        QWidget::mouseMoveEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!m_window.MousePressed(event))
+            QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!m_window.MouseReleased(event))
+            QWidget::mouseReleaseEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        m_window.MouseMoved(QPoint(-1, -1));
+        QWidget::leaveEvent(event);
     }
 
     void resizeEvent(QResizeEvent* event) override {
@@ -142,6 +211,16 @@ class PictureViewport : public QWidget {
     }
 
     void wheelEvent(QWheelEvent* event) override {
+        if (event->modifiers() & Qt::ControlModifier) {
+            const int notches = event->angleDelta().y() / 120;
+            const double scale = m_window.DeviceScale();
+            const QPoint at(static_cast<int>(event->position().x() * scale),
+                            static_cast<int>(event->position().y() * scale));
+            for (int i = 0; i < std::abs(notches); ++i)
+                m_window.Zoom(notches > 0 ? ZoomCommand::In : ZoomCommand::Out, at);
+            event->accept();
+            return;
+        }
         QPoint steps = event->angleDelta() / 120;
         if (event->modifiers() & Qt::ShiftModifier)
             steps = QPoint(steps.y(), steps.x());
@@ -155,7 +234,7 @@ class PictureViewport : public QWidget {
 
 PictureWindow::PictureWindow(const QString& title, const WindowRect& outer,
                              std::unique_ptr<PictureWindowEvents> events)
-    : QWidget(nullptr, Qt::Window), m_events(std::move(events)), m_outer(outer) {
+    : QWidget(nullptr, Qt::Window), m_events(std::move(events)) {
     setObjectName("picture-window");
     setWindowTitle(title);
     auto* layout = new QGridLayout(this);
@@ -169,11 +248,14 @@ PictureWindow::PictureWindow(const QString& title, const WindowRect& outer,
     layout->addWidget(m_hbar, 1, 0);
     ConnectBar(m_hbar, ScrollBar::Horizontal);
     ConnectBar(m_vbar, ScrollBar::Vertical);
+    BuildViewActions();
+    layout->addWidget(m_status, 2, 0, 1, 2);
     PlaceOuterRect(*this, outer);
 }
 
 PictureWindow::~PictureWindow() {
     EndOfLife();
+    m_runner.reset();  // no preview reads the picture after this
 }
 
 QScrollBar* PictureWindow::Bar(ScrollBar bar) const {
@@ -189,38 +271,85 @@ void PictureWindow::ConnectBar(QScrollBar* bar, ScrollBar which) {
     bar->setRange(0, 0);
     bar->setEnabled(false);
     bar->installEventFilter(this);
+    // Every request of the bar (arrows, pages, ends, keys, its wheel, the
+    // entries of its context menu) goes to the events by its code.
     connect(bar, &QScrollBar::actionTriggered, this, [this, bar, which](int action) {
         const int code = CodeFor(action);
         if (code < 0)
             return;
-        const int before = bar->value();
-        m_pressOnBar[which == ScrollBar::Vertical] = true;
-        m_positionSet = false;
-        SendScroll(which, code, bar->sliderPosition());
-        // The events move the bar themselves; where they leave it alone, undo
-        // the step the scroll bar was about to take.
-        if (!m_positionSet)
-            bar->setSliderPosition(before);
+        Held& held = m_held[Index(which)];
+        if (held.button || held.key) {
+            // The request ends when the mouse button or the key is let go.
+            held.requested = true;
+            Request(which, code, bar->sliderPosition());
+        } else {
+            Request(which, code, bar->sliderPosition());
+            SendScroll(which, kScrollEnd, 0);
+        }
     });
     connect(bar, &QScrollBar::sliderReleased, this, [this, bar, which] {
-        m_pressOnBar[which == ScrollBar::Vertical] = false;
-        SendScroll(which, kScrollThumbPosition, bar->sliderPosition());
+        m_held[Index(which)].requested = false;
+        Request(which, kScrollThumbPosition, bar->sliderPosition());
+        SendScroll(which, kScrollEnd, 0);
+    });
+    // A bar moved without a request ("Scroll here" in its context menu sets
+    // the position straight away) asks for that position like a thumb.
+    connect(bar, &QScrollBar::valueChanged, this, [this, which](int value) {
+        if (m_movingBars > 0)
+            return;
+        Request(which, kScrollThumbPosition, value);
         SendScroll(which, kScrollEnd, 0);
     });
 }
 
 bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == m_hbar || watched == m_vbar)) {
-        auto* bar = static_cast<QScrollBar*>(watched);
-        const ScrollBar which = bar == m_hbar ? ScrollBar::Horizontal : ScrollBar::Vertical;
-        bool& pressed = m_pressOnBar[which == ScrollBar::Vertical];
-        // A released thumb reports its end through sliderReleased.
-        if (pressed && !bar->isSliderDown()) {
-            pressed = false;
-            SendScroll(which, kScrollEnd, 0);
-        }
+    if (watched != m_hbar && watched != m_vbar)
+        return QWidget::eventFilter(watched, event);
+    auto* bar = static_cast<QScrollBar*>(watched);
+    const ScrollBar which = bar == m_hbar ? ScrollBar::Horizontal : ScrollBar::Vertical;
+    Held& held = m_held[Index(which)];
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                held.button = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                held.button = false;
+                // A released thumb reports its end through sliderReleased.
+                if (held.requested && !bar->isSliderDown())
+                    EndHeldRequest(which);
+            }
+            break;
+        case QEvent::KeyPress:
+            held.key = true;
+            break;
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                held.key = false;
+                if (held.requested)
+                    EndHeldRequest(which);
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void PictureWindow::EndHeldRequest(ScrollBar which) {
+    m_held[Index(which)].requested = false;
+    SendScroll(which, kScrollEnd, 0);
+}
+
+void PictureWindow::Request(ScrollBar which, int code, int position) {
+    const int shown = m_shownPosition[Index(which)];
+    m_positionSet = false;
+    SendScroll(which, code, position);
+    // The events move the bar themselves; where they leave it alone, put it
+    // back where the picture is.
+    if (!m_positionSet)
+        SetScrollPos(which, shown, true);
 }
 
 void PictureWindow::SendScroll(ScrollBar which, int code, int position) {
@@ -249,7 +378,9 @@ void PictureWindow::Wheel(int dx, int dy) {
 void PictureWindow::ClientResized() {
     if (!m_shown || !m_events)
         return;
-    const QSize size = m_viewport->size();
+    const double scale = DeviceScale();
+    const QSize size(static_cast<int>(m_viewport->width() * scale),
+                     static_cast<int>(m_viewport->height() * scale));
     if (size == m_reportedSize)
         return;
     m_reportedSize = size;
@@ -262,7 +393,9 @@ void PictureWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool
     (void)redraw;
     QScrollBar* scrollBar = Bar(bar);
     const int top = std::max(minimum, maximum);
+    ++m_movingBars;
     scrollBar->setRange(minimum, top);
+    --m_movingBars;
     scrollBar->setEnabled(top > minimum);
 }
 
@@ -270,13 +403,18 @@ void PictureWindow::SetScrollPos(ScrollBar bar, int position, bool redraw) {
     (void)redraw;
     QScrollBar* scrollBar = Bar(bar);
     m_positionSet = true;
+    ++m_movingBars;
     scrollBar->setValue(position);
     scrollBar->setSliderPosition(scrollBar->value());
+    --m_movingBars;
+    m_shownPosition[Index(bar)] = position;
 }
 
 void PictureWindow::Invalidate(bool erase) {
     (void)erase;  // every paint covers the whole area it is given
     m_viewport->update();
+    // The view may have moved: the preview follows it.
+    SchedulePreview();
 }
 
 void PictureWindow::Update() {
@@ -294,14 +432,6 @@ void PictureWindow::Show() {
     ClientResized();
 }
 
-void PictureWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_frameCorrected) {
-        m_frameCorrected = true;
-        CorrectForFrame(*this, m_outer);
-    }
-}
-
 WindowRect PictureWindow::GetWindowRect() const {
     return OuterRectOf(*this);
 }
@@ -310,6 +440,7 @@ void PictureWindow::EndOfLife() {
     if (!m_events)
         return;
     std::unique_ptr<PictureWindowEvents> events = std::move(m_events);
+    StopViewWork();
     emit Destroyed(this);
     events->OnDestroy();
 }

@@ -40,8 +40,7 @@ class PlotArea : public QWidget {
 PlotWindow::PlotWindow(const QString& title, const WindowRect& outer,
                        std::unique_ptr<PlotWindowEvents> events)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_events(std::move(events)),
-      m_outer(outer) {
+      m_events(std::move(events)) {
     setObjectName("plot-window");
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
@@ -89,14 +88,6 @@ void PlotWindow::RedrawNow() {
 void PlotWindow::Show() {
     show();
     raise();
-}
-
-void PlotWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_frameCorrected) {
-        m_frameCorrected = true;
-        CorrectForFrame(*this, m_outer);
-    }
 }
 
 WindowRect PlotWindow::GetWindowRect() const {

@@ -39,14 +39,11 @@ class PlotWindow : public QWidget, public FrameWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
     friend class PlotArea;
     void EndOfLife();
 
     std::unique_ptr<PlotWindowEvents> m_events;
-    WindowRect m_outer;
     PlotArea* m_area = nullptr;
-    bool m_frameCorrected = false;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QWindow>
@@ -216,7 +217,9 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
     dialog.addAction(design);
     AddDesignButton(dialog, [this] { OpenDesigner(); });
     dialog.setContextMenuPolicy(Qt::ActionsContextMenu);
-    new DropLoader(dialog, [this](const std::string& path) { LoadDropped(path); });
+    new DropLoader(
+        dialog, [this](const std::string& path) { LoadDropped(path); },
+        [this] { return m_main && m_main->Handler().AcceptsCommands(); });
 }
 
 void QtUserInterface::OpenDesigner() {
@@ -238,8 +241,14 @@ void QtUserInterface::SelectFilterFile(const std::string& path) {
     m_nextFileAnswer.reset();
 }
 
+void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        LoadDropped(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString());
+    }
+}
+
 void QtUserInterface::LoadDropped(const std::string& path) {
-    if (!m_main)
+    if (!m_main || !m_main->Handler().AcceptsCommands())
         return;
     int command = kIdLoadPicture;
     switch (ClassifyDroppedPath(path)) {
@@ -262,6 +271,7 @@ FrameWindow& QtUserInterface::CreatePictureWindow(const std::string& title, cons
                                                   std::unique_ptr<PictureWindowEvents> events) {
     auto* window = new PictureWindow(QString::fromStdString(title), outer, std::move(events));
     window->setWindowIcon(m_icon);
+    window->SetSettings(&Settings());
     TrackFrame(*window);
     return *window;
 }

@@ -45,6 +45,11 @@ class QtUserInterface : public UserInterface {
     int RunMainDialog();
     void EndMainDialog();
 
+    // Opens each file as a drop on the main dialog does (a picture, a filter
+    // or a project, told apart by content), in order; relative paths are
+    // taken from the current folder.
+    void OpenFiles(const std::vector<std::string>& paths);
+
     // The main dialog while it runs, the live dialogs and windows.
     TemplateDialog* MainDialog() const { return m_main; }
     TemplateDialog* FindDialog(int templateId) const;

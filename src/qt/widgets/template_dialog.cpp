@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -294,6 +295,17 @@ int TemplateDialog::RunModal() {
     const int result = loop.exec();
     m_loop = nullptr;
     return result;
+}
+
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+    // The help key asks for the help at this dialog's topic, as its Help
+    // button does.
+    if (event->matches(QKeySequence::HelpContents) && Control(kIdHelp)) {
+        event->accept();
+        m_handler.OnCommand(kIdHelp);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TemplateDialog::reject() {

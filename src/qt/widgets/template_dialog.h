@@ -17,7 +17,8 @@ class QSlider;
 // One dialog built from its template: every control where the template puts
 // it, reached by number. Clicks, check changes and track bar moves go to the
 // handler; Enter presses the default button, Escape and the close box send
-// the cancel command (2), and only EndDialog ends or hides the window.
+// the cancel command (2), F1 sends the Help button's number where there is
+// one, and only EndDialog ends or hides the window.
 class TemplateDialog : public QDialog, public DialogView {
     Q_OBJECT
 
@@ -47,7 +48,8 @@ class TemplateDialog : public QDialog, public DialogView {
     void EndDialog(int result) override;
 
   protected:
-    void reject() override;  // Escape and the close box
+    void keyPressEvent(QKeyEvent* event) override;  // F1: the Help button
+    void reject() override;                         // Escape and the close box
     void accept() override;
 
   private:

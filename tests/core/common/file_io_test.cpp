@@ -28,6 +28,33 @@ TEST(ReadWholeFile, ReadsARegularFileAndRefusesEverythingElse) {
     EXPECT_FALSE(ReadWholeFile("/dev/zero", 100, bytes, why));
 }
 
+TEST(ReadWholeFile, AReadOncePathKeepsWhatItsFirstReadGot) {
+    TempDir dir;
+    const std::string path = dir.Write("f.txt", "first");
+    const std::string missing = dir.File("later.txt");
+    ReadOnceFromNowOn(path);
+    ReadOnceFromNowOn(missing);
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(ReadWholeFile(path, 100, bytes, why));
+    EXPECT_FALSE(ReadWholeFile(missing, 100, bytes, why));
+    EXPECT_EQ(why, "the file does not exist");
+
+    // Changes on the disk after the first read are not seen.
+    dir.Write("f.txt", "second");
+    dir.Write("later.txt", "now here");
+    ASSERT_TRUE(ReadWholeFile(path, 100, bytes, why));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+    EXPECT_FALSE(ReadWholeFile(missing, 100, bytes, why));
+    // Each caller's size limit still holds.
+    EXPECT_FALSE(ReadWholeFile(path, 4, bytes, why));
+    EXPECT_EQ(why, "the file is larger than 0 MiB");
+
+    ForgetReadOnceFiles();
+    ASSERT_TRUE(ReadWholeFile(path, 100, bytes, why));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second");
+}
+
 TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
     TempDir dir;
     const std::string path = dir.Write("out.bin", "old");

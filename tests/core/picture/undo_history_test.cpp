@@ -163,6 +163,25 @@ TEST_F(UndoHistoryTest, UndoThenRedoGivesBackEveryByte) {
 }
 
 // Large enough to be copied in bands on several threads, past the caches.
+TEST_F(UndoHistoryTest, CopyPreviousGivesTheStateBeforeTheCurrentOneAndChangesNothing) {
+    history.SetCapacity(5);
+    Bitmap copy;
+    EXPECT_FALSE(history.CopyPrevious(copy)) << "an empty history";
+    Change(1);
+    EXPECT_FALSE(history.CopyPrevious(copy)) << "only the loaded state";
+    Change(2);
+    Change(3);
+    history.Undo(picture);  // shows state 2; state 1 is before it
+    ASSERT_TRUE(history.CopyPrevious(copy));
+    Paint(picture, 1);
+    EXPECT_EQ(AllBytes(copy), AllBytes(picture));
+    Paint(picture, 2);
+    EXPECT_EQ(history.GetCurrent(), 1);
+    history.Redo(picture);
+    EXPECT_EQ(StateOf(picture), 3);
+    EXPECT_TRUE(sink.Take().empty());
+}
+
 TEST(UndoHistoryLargeTest, ThreadedCopiesOfALargePictureGiveBackEveryByte) {
     SetThreadCount(3);
     RecordingSink sink;

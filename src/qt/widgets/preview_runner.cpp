@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "qt/widgets/preview_runner.h"
+
+#include <QMetaObject>
+
+#include "core/filter/filter_engine.h"
+
+PreviewRunner::PreviewRunner(QObject& receiver,
+                             std::function<void(std::shared_ptr<PreviewPixels>)> ready)
+    : m_receiver(&receiver), m_ready(std::move(ready)), m_thread([this] { Loop(); }) {}
+
+PreviewRunner::~PreviewRunner() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        m_pending.reset();
+        m_cancel = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void PreviewRunner::Request(const FilterEngine& engine, const FilterSettings& settings,
+                            const PixelRect& rect, int generation) {
+    auto job = std::make_unique<Job>();
+    job->generation = generation;
+    job->engine = &engine;
+    job->settings = settings;
+    job->rect = rect;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pending = std::move(job);
+        m_cancel = true;  // the running one, if any, is out of date
+    }
+    m_wake.notify_all();
+}
+
+void PreviewRunner::Stop() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_pending.reset();
+    m_cancel = true;
+    m_idle.wait(lock, [this] { return !m_running; });
+}
+
+void PreviewRunner::Loop() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_quit || m_pending != nullptr; });
+        if (m_quit) {
+            return;
+        }
+        std::unique_ptr<Job> job = std::move(m_pending);
+        m_running = true;
+        m_cancel = false;
+        lock.unlock();
+
+        auto result = std::make_shared<PreviewPixels>();
+        result->generation = job->generation;
+        result->rect = job->rect;
+        result->settings = job->settings;
+        const std::size_t rowBytes = 4 * static_cast<std::size_t>(job->rect.width);
+        result->pixels.resize(rowBytes * static_cast<std::size_t>(job->rect.height));
+        const bool done = job->engine->PreviewFIR(job->settings, job->rect, result->pixels.data(),
+                                                  static_cast<std::ptrdiff_t>(rowBytes), &m_cancel);
+
+        lock.lock();
+        m_running = false;
+        m_idle.notify_all();
+        if (done && !m_cancel && m_pending == nullptr) {
+            for (int j = 0; j < job->rect.height; ++j) {
+                result->rows.push_back(result->pixels.data() + rowBytes * j);
+            }
+            // Dropped by Qt when the receiver is gone by then.
+            QMetaObject::invokeMethod(
+                m_receiver, [ready = m_ready, result] { ready(result); }, Qt::QueuedConnection);
+        }
+    }
+}

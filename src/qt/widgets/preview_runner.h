@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/filter/preview.h"
+
+class FilterEngine;
+
+// A finished preview: the pixels of `rect` of the picture, 32-bit rows.
+struct PreviewPixels {
+    int generation = 0;
+    PixelRect rect;
+    FilterSettings settings;
+    std::vector<std::uint8_t> pixels;  // rect.width x rect.height x 4
+    std::vector<const std::uint8_t*> rows;
+};
+
+// Computes previews on a thread of its own, which hands the filtering to
+// the worker threads; the user-interface thread only asks and receives.
+// A newer request cancels an older one that has not finished. `ready` is
+// called on the thread that owns `receiver`.
+class PreviewRunner {
+  public:
+    PreviewRunner(QObject& receiver, std::function<void(std::shared_ptr<PreviewPixels>)> ready);
+    ~PreviewRunner();
+    PreviewRunner(const PreviewRunner&) = delete;
+    PreviewRunner& operator=(const PreviewRunner&) = delete;
+
+    // The engine and its picture must stay unchanged until the next Stop.
+    void Request(const FilterEngine& engine, const FilterSettings& settings, const PixelRect& rect,
+                 int generation);
+    // Cancels what is asked or running and returns when nothing reads the
+    // engine or the picture any more.
+    void Stop();
+
+  private:
+    struct Job {
+        const FilterEngine* engine = nullptr;
+        int generation = 0;
+        FilterSettings settings;
+        PixelRect rect;
+    };
+    void Loop();
+
+    // Outlives the thread: it owns this runner.
+    QObject* m_receiver;
+    std::function<void(std::shared_ptr<PreviewPixels>)> m_ready;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::unique_ptr<Job> m_pending;
+    bool m_running = false;
+    bool m_quit = false;
+    std::atomic<bool> m_cancel{false};
+    std::thread m_thread;
+};
