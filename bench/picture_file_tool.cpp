@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Converts between JPEG and binary PPM through the program's JPEG codec, so
-// the whole process can be timed beside djpeg and cjpeg doing the same:
-//   vellum_picture_file_tool in.jpg out.ppm    decode
-//   vellum_picture_file_tool in.ppm out.jpg    encode
+// Converts between JPEG or PNG and binary PPM through the program's codecs,
+// so the whole process can be timed beside djpeg, cjpeg, pngtopnm and
+// pamtopng doing the same:
+//   vellum_picture_file_tool in.jpg out.ppm    decode (any file the program reads)
+//   vellum_picture_file_tool in.ppm out.jpg    encode (out.png: PNG)
 // The PPM side is plain stdio a row at a time, as the other programs do it.
 #include <cstdio>
 #include <cstring>
@@ -105,19 +106,19 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s is not a binary PPM of 8-bit samples\n", input.c_str());
                 return 1;
             }
-            JpegWriter().WriteFile(output, picture);
+            if (EndsWith(output, ".png")) {
+                PngWriter().WriteFile(output, picture);
+            } else {
+                JpegWriter().WriteFile(output, picture);
+            }
             return 0;
         }
         std::vector<std::uint8_t> bytes;
-        std::string why;
         if (!ReadFileAtOnce(input, bytes)) {
             std::fprintf(stderr, "%s cannot be read\n", input.c_str());
             return 1;
         }
-        if (!ReadJpeg(bytes.data(), bytes.size(), picture, why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
-            return 1;
-        }
+        PictureReader().ReadMemory(bytes.data(), bytes.size(), input, picture);
         if (!WritePpm(picture, output)) {
             std::fprintf(stderr, "%s cannot be written\n", output.c_str());
             return 1;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/picture/picture_formats.h"
 #include "core/project/project_file.h"
 #include "hostile_files.h"
 
@@ -44,13 +45,16 @@ int main(int argc, char** argv) {
     }
     Write(pictures, "jpeg_20_scans.jpg", JpegWithScans(20));
     Write(pictures, "tiff_40_bogus_tags.tif", TiffWithBogusTags(40));
-    Write(pictures, "small.jpg", SmallJpeg(false));
     Write(pictures, "small_progressive.jpg", SmallJpeg(true));
-    Write(pictures, "small.png", SmallPng());
-    Write(pictures, "small.tif", SmallTiff());
-    Write(pictures, "small.bmp", SmallBmp24());
-    Write(pictures, "small.pcx", SmallPcx8());
-    Write(pictures, "gif.gif", Text("GIF89a\x01\x00\x01\x00"));
+    // One small file of every format the reader recognises.
+    for (const PictureFormat& format : PictureFormats()) {
+        const Bytes sample = SamplePictureFile(format.name);
+        if (sample.empty()) {
+            std::fprintf(stderr, "fuzz_seeds: no sample of %s\n", format.name);
+            return 1;
+        }
+        Write(pictures, std::string("small_") + format.name, sample);
+    }
 
     const double taps[] = {0.25, 0.5, 0.25};
     ProjectSettings settings;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/response/plot_painting.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
@@ -209,7 +210,8 @@ const Files& TheFiles() {
             return path;
         };
         f.pictures = {(f.folder / "a.bmp").string(), (f.folder / "b.bmp").string(),
-                      text("broken.bmp", "BM broken"), (f.folder / "missing.png").string()};
+                      text("broken.bmp", std::string(kBmpSignature) + " broken"),
+                      (f.folder / "missing.png").string()};
         WritePicture(f.pictures[0], 4, 3, 1);
         WritePicture(f.pictures[1], 3, 5, 2);
         f.filters = {text("lowpass.txt", "0.25\n0.5\n0.25\n"),

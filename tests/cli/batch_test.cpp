@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "cli/cli_fixture.h"
+#include "core/picture/codecs/signatures.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ TEST_F(BatchTest, AFailingPictureIsOneLineAndTheBatchGoesOn) {
     WritePicture("wide.bmp", 5, 4);
     WritePicture("good2.bmp", 4, 4, 99);
     WritePicture("mix.bmp", 4, 4, 50);
-    m_dir.Write("broken.png", "\x89PNG\r\n\x1a\n not really");
+    m_dir.Write("broken.png", std::string(kPngSignature) + "\r\n\x1a\n not really");
     const RunResult run =
         Run({"--batch", "out", "--jobs", "1", "--original", "0.5", "--filtered", "0.5", "--mix",
              "mix.bmp", "--", "good1.bmp", "missing.bmp", "wide.bmp", "broken.png", "good2.bmp"});

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "cli/cli_fixture.h"
+#include "core/picture/codecs/signatures.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ class ManyMachinesTest : public CliTest {
         WritePicture("photos/a.bmp", 8, 6, 1);
         WritePicture("photos/b.bmp", 8, 6, 2);
         WritePicture("photos/sub/c.bmp", 7, 5, 3);
-        m_dir.Write("photos/broken.bmp", "BM not a picture");
+        m_dir.Write("photos/broken.bmp", std::string(kBmpSignature) + " not a picture");
         m_dir.Write("f.txt", "0.25\n0.5\n0.25\n");
         ASSERT_EQ(
             Run({"--filter", "f.txt", "--yuv", "--channels", "Y", "--save-project", "recipe.vlp"})

@@ -10,20 +10,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/common/little_endian.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
+#include "support/picture_bytes.h"
 
 namespace {
-
-void Put16(Bytes& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 void PutBig32(Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -31,132 +24,45 @@ void PutBig32(Bytes& out, std::uint32_t value) {
     }
 }
 
-void Append(Bytes& out, const Bytes& more) {
-    out.insert(out.end(), more.begin(), more.end());
-}
-
 Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-// A BMP file assembled field by field, so each case changes one thing.
-struct BmpSpec {
-    std::uint32_t headerSize = 40;  // 12 (OS/2), 40, 108 or 124; others as given
-    std::int32_t width = 2, height = 2;
-    std::uint16_t planes = 1, bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks;    // after a 40-byte header, or inside a larger one
-    std::vector<std::uint32_t> palette;  // 0x00RRGGBB
-    Bytes pixels;
-    std::int64_t pixelOffset = -1;  // -1: right after the palette
-};
-
-Bytes Bmp(const BmpSpec& spec) {
-    Bytes info;
-    if (spec.headerSize == 12) {
-        Put32(info, 12);
-        Put16(info, static_cast<std::uint16_t>(spec.width));
-        Put16(info, static_cast<std::uint16_t>(spec.height));
-        Put16(info, spec.planes);
-        Put16(info, spec.bits);
-    } else {
-        Put32(info, spec.headerSize);
-        Put32(info, static_cast<std::uint32_t>(spec.width));
-        Put32(info, static_cast<std::uint32_t>(spec.height));
-        Put16(info, spec.planes);
-        Put16(info, spec.bits);
-        Put32(info, spec.compression);
-        for (int i = 0; i < 3; ++i) {
-            Put32(info, 0);  // image size, resolutions
-        }
-        Put32(info, spec.colorsUsed);
-        Put32(info, 0);
-        const bool masksInside = spec.headerSize >= 52 && spec.headerSize < 0x10000;
-        if (masksInside) {
-            for (std::uint32_t mask : spec.masks) {
-                Put32(info, mask);
-            }
-        }
-        const std::size_t wanted = spec.headerSize < 0x10000 ? spec.headerSize : 40;
-        if (info.size() < wanted) {
-            info.resize(wanted, 0);
-        }
-        if (!masksInside) {
-            for (std::uint32_t mask : spec.masks) {
-                Put32(info, mask);
-            }
-        }
-    }
-    for (std::uint32_t colour : spec.palette) {
-        info.push_back(static_cast<std::uint8_t>(colour));
-        info.push_back(static_cast<std::uint8_t>(colour >> 8));
-        info.push_back(static_cast<std::uint8_t>(colour >> 16));
-        if (spec.headerSize != 12) {
-            info.push_back(0);
-        }
-    }
-    const std::uint32_t offset = spec.pixelOffset >= 0
-                                     ? static_cast<std::uint32_t>(spec.pixelOffset)
-                                     : static_cast<std::uint32_t>(14 + info.size());
-    Bytes file = {'B', 'M'};
-    Put32(file, static_cast<std::uint32_t>(14 + info.size() + spec.pixels.size()));
-    Put32(file, 0);
-    Put32(file, offset);
-    Append(file, info);
-    Append(file, spec.pixels);
-    return file;
-}
-
-// A BMP header claiming a picture, cut to 60 bytes.
+// A BMP header claiming a picture, with 6 bytes of pixels.
 Bytes BmpClaim(std::int32_t width, std::int32_t height, std::uint16_t bits) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = bits;
-    spec.pixels = Bytes(6, 0x55);
-    return Bmp(spec);
+    BmpFile bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bits = bits;
+    bmp.pixels = Bytes(6, 0x55);
+    return bmp.Build();
 }
 
-BmpSpec TwoByTwo24() {
-    BmpSpec spec;
+BmpFile TwoByTwo(std::uint16_t bits) {
+    BmpFile bmp;
+    bmp.width = 2;
+    bmp.height = 2;
+    bmp.bits = bits;
+    return bmp;
+}
+
+BmpFile TwoByTwo24() {
+    BmpFile bmp = TwoByTwo(24);
     // Bottom row first: blue, white; then the top row: red, green. Rows pad to 8 bytes.
-    spec.pixels = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
-    return spec;
+    bmp.pixels = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
+    return bmp;
 }
 
-// A PCX file: header, run-length data and, at 8 bits, the palette.
-struct PcxSpec {
-    std::uint8_t encoding = 1, bits = 8, planes = 1;
-    std::uint16_t xMin = 0, yMin = 0, xMax = 3, yMax = 1;
-    std::uint16_t bytesPerLine = 4;
-    Bytes data = Text("\xC4\x01\xC4\x02");  // two lines of four pixels
-    bool palette = true;
-    std::uint8_t paletteMarker = 0x0C;
-    std::size_t paletteBytes = 768;
-};
-
-Bytes Pcx(const PcxSpec& spec) {
-    Bytes file = {0x0A, 5, spec.encoding, spec.bits};
-    Put16(file, spec.xMin);
-    Put16(file, spec.yMin);
-    Put16(file, spec.xMax);
-    Put16(file, spec.yMax);
-    Put16(file, 72);
-    Put16(file, 72);
-    file.resize(65, 0);  // the 16-colour palette and a reserved byte
-    file.push_back(spec.planes);
-    Put16(file, spec.bytesPerLine);
-    Put16(file, 1);
-    file.resize(128, 0);
-    Append(file, spec.data);
-    if (spec.palette) {
-        file.push_back(spec.paletteMarker);
-        for (std::size_t i = 0; i < spec.paletteBytes; ++i) {
-            file.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 0xFF : i / 3));
-        }
-    }
-    return file;
+// A PCX file of two lines of four pixels at 8 bits, with the palette at the
+// end: index 1, then index 2.
+PcxFile FourByTwo8() {
+    PcxFile pcx;
+    pcx.xMax = 3;
+    pcx.yMax = 1;
+    pcx.bytesPerLine = 4;
+    pcx.data = {0xC4, 0x01, 0xC4, 0x02};
+    pcx.endPalette = true;
+    return pcx;
 }
 
 Bitmap Gradient(int width, int height) {
@@ -185,7 +91,8 @@ void PngChunk(Bytes& out, const char* type, const Bytes& body) {
 // A PNG whose header claims width x height at 8-bit RGB, with one small
 // compressed row.
 Bytes PngClaim(std::uint32_t width, std::uint32_t height) {
-    Bytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes file = FromSignature(kPngSignature);
+    Append(file, {'\r', '\n', 0x1A, '\n'});
     Bytes header;
     PutBig32(header, width);
     PutBig32(header, height);
@@ -257,17 +164,17 @@ Bytes TiffWithBogusTags(int bogus) {
         entries.push_back(
             {static_cast<std::uint16_t>(60000 + i), 4, 1, static_cast<std::uint32_t>(i)});
     }
-    Bytes file = {'I', 'I', 42, 0};
-    Put32(file, 12);                // the directory follows the pixel
+    Bytes file = FromSignature(kTiffIntelSignature);
+    AppendLe32(file, 12);           // the directory follows the pixel
     Append(file, {0x80, 0, 0, 0});  // the pixel and padding
-    Put16(file, static_cast<unsigned>(entries.size()));
+    AppendLe16(file, static_cast<unsigned>(entries.size()));
     for (const Entry& entry : entries) {
-        Put16(file, entry.tag);
-        Put16(file, entry.type);
-        Put32(file, entry.count);
-        Put32(file, entry.type == 3 ? entry.value & 0xFFFF : entry.value);
+        AppendLe16(file, entry.tag);
+        AppendLe16(file, entry.type);
+        AppendLe32(file, entry.count);
+        AppendLe32(file, entry.type == 3 ? entry.value & 0xFFFF : entry.value);
     }
-    Put32(file, 0);
+    AppendLe32(file, 0);
     return file;
 }
 
@@ -360,11 +267,48 @@ Bytes SmallTiff() {
 }
 
 Bytes SmallBmp24() {
-    return Bmp(TwoByTwo24());
+    return TwoByTwo24().Build();
 }
 
 Bytes SmallPcx8() {
-    return Pcx(PcxSpec());
+    return FourByTwo8().Build();
+}
+
+Bytes SamplePictureFile(const std::string& formatName) {
+    Bytes file;
+    if (formatName == "BMP") {
+        file = SmallBmp24();
+    } else if (formatName == "TGA") {  // 2 x 1 at 24 bits
+        TgaFile tga;
+        tga.width = 2, tga.height = 1;
+        tga.pixels = {1, 2, 3, 4, 5, 6};
+        file = tga.Build();
+    } else if (formatName == "TIFF") {
+        file = SmallTiff();
+    } else if (formatName == "GIF") {
+        file = FromSignature(kGifSignature);
+        Append(file, {'9', 'a', 1, 0, 1, 0});
+    } else if (formatName == "PICT") {
+        file.assign(600, 0);
+        std::copy(kPictMarks[0].begin(), kPictMarks[0].end(), file.begin() + kPictMarkAt);
+    } else if (formatName == "JPEG") {
+        file = SmallJpeg(false);
+    } else if (formatName == "PNG") {
+        file = SmallPng();
+    } else if (formatName == "EPS") {
+        const Bytes tiff = SmallTiff();
+        file = FromSignature(kEpsSignature);
+        file.resize(32, 0);
+        SetLe32(file.data() + kEpsTiffOffsetAt, 32);
+        SetLe32(file.data() + kEpsTiffLengthAt, static_cast<std::uint32_t>(tiff.size()));
+        Append(file, tiff);
+    } else if (formatName == "PCX") {
+        file = SmallPcx8();
+    } else if (formatName == "PGM") {
+        file = FromSignature(kPgmBinarySignature);
+        Append(file, Text(" 2 1 255\n\x10\xF0"));
+    }
+    return file;
 }
 
 std::vector<HostileFile> HostilePictureFiles() {
@@ -382,84 +326,84 @@ std::vector<HostileFile> HostilePictureFiles() {
         add(Refused("bmp_bits_" + std::to_string(bits) + ".bmp", BmpClaim(2, 2, bits), "bits"));
     }
     {
-        BmpSpec spec = TwoByTwo24();
+        BmpFile spec = TwoByTwo24();
         spec.planes = 2;
-        add(Refused("bmp_planes_2.bmp", Bmp(spec), "plane"));
+        add(Refused("bmp_planes_2.bmp", spec.Build(), "plane"));
     }
     {
-        BmpSpec spec;
+        BmpFile spec = TwoByTwo(24);
         spec.bits = 8;
         spec.colorsUsed = 2;
         spec.palette = {0x000000, 0xFFFFFF};
         spec.pixels = {0, 1, 0, 0, 5, 0, 0, 0};  // index 5 in the top row
-        add(Refused("bmp_index_beyond_palette.bmp", Bmp(spec), "palette"));
+        add(Refused("bmp_index_beyond_palette.bmp", spec.Build(), "palette"));
         spec.colorsUsed = 0x7FFFFFFF;
         spec.pixels[4] = 1;
-        add(Refused("bmp_colours_used_huge.bmp", Bmp(spec)));
+        add(Refused("bmp_colours_used_huge.bmp", spec.Build()));
     }
     const auto bitFields = [](std::vector<std::uint32_t> masks) {
-        BmpSpec spec;
+        BmpFile spec = TwoByTwo(24);
         spec.bits = 32;
         spec.compression = 3;
         spec.masks = std::move(masks);
         spec.pixels = Bytes(16, 0x40);
-        return Bmp(spec);
+        return spec.Build();
     };
     add(Refused("bmp_masks_zero.bmp", bitFields({0, 0, 0}), "mask"));
     add(Refused("bmp_masks_all_ones.bmp", bitFields({~0u, ~0u, ~0u}), "mask"));
     add(Refused("bmp_masks_overlap.bmp", bitFields({0x00FFFF00, 0x0000FFFF, 0x000000FF}), "mask"));
     {
-        BmpSpec spec;
+        BmpFile spec = TwoByTwo(24);
         spec.width = 4;
         spec.bits = 8;
         spec.compression = 1;
         spec.palette = {0x000000, 0xFFFFFF};
         spec.pixels = {10, 1, 0, 0, 0, 1};  // a run of 10 in a row of 4
-        add(Refused("bmp_rle8_run_past_row.bmp", Bmp(spec), "rle"));
+        add(Refused("bmp_rle8_run_past_row.bmp", spec.Build(), "rle"));
         spec.pixels = {4, 1, 0, 2, 0, 5, 4, 1, 0, 1};  // a delta 5 rows down, past the top
-        add(Refused("bmp_rle8_delta_past_last_row.bmp", Bmp(spec)));
+        add(Refused("bmp_rle8_delta_past_last_row.bmp", spec.Build()));
         // Found by fuzzing: a huge RLE picture cut short was filled whole
         // before its data was found wanting.
-        BmpSpec huge = spec;
+        BmpFile huge = spec;
         huge.width = 16000;
         huge.height = 11000;
         huge.pixels = {0, 5, 1, 0};  // an absolute run of 5 with 2 bytes left
-        add(Refused("bmp_rle8_16000x11000_cut_short.bmp", Bmp(huge), "rle"));
+        add(Refused("bmp_rle8_16000x11000_cut_short.bmp", huge.Build(), "rle"));
         spec.bits = 4;
         spec.compression = 2;
         spec.pixels = {9, 0x11, 0, 0, 0, 1};  // nine pixels in a row of four
-        add(Refused("bmp_rle4_run_past_row.bmp", Bmp(spec), "rle"));
+        add(Refused("bmp_rle4_run_past_row.bmp", spec.Build(), "rle"));
     }
     {
-        BmpSpec spec;
+        BmpFile spec = TwoByTwo(24);
         spec.width = 4;
         spec.height = 64;
         spec.pixels = Bytes(3 * 12, 0x33);  // 3 of 64 rows
-        add(Refused("bmp_ends_after_3_rows.bmp", Bmp(spec), "row"));
+        add(Refused("bmp_ends_after_3_rows.bmp", spec.Build(), "row"));
         spec = TwoByTwo24();
         spec.pixelOffset = 5000;
-        add(Refused("bmp_offset_past_end.bmp", Bmp(spec), "offset"));
+        add(Refused("bmp_offset_past_end.bmp", spec.Build(), "offset"));
         spec.pixelOffset = 20;
-        add(Refused("bmp_offset_in_headers.bmp", Bmp(spec), "offset"));
+        add(Refused("bmp_offset_in_headers.bmp", spec.Build(), "offset"));
     }
     for (std::uint32_t size : {0u, 0xFFFFFFFFu, 41u, 100u}) {
-        BmpSpec spec = TwoByTwo24();
+        BmpFile spec = TwoByTwo24();
         spec.headerSize = size;
-        add(Refused("bmp_header_size_" + std::to_string(size) + ".bmp", Bmp(spec), "header"));
+        add(Refused("bmp_header_size_" + std::to_string(size) + ".bmp", spec.Build(), "header"));
     }
 
     // BMP files that careless readers refuse.
     {
-        BmpSpec spec = TwoByTwo24();
+        BmpFile spec = TwoByTwo24();
         spec.height = -2;  // top-down: the first stored row is the top one
-        add(Loads("bmp_top_down.bmp", Bmp(spec), 2, 2, 0x0000FF));
-        spec = BmpSpec();
+        add(Loads("bmp_top_down.bmp", spec.Build(), 2, 2, 0x0000FF));
+        spec = TwoByTwo(24);
         spec.headerSize = 12;
         spec.bits = 8;
         spec.palette = {0x000000, 0x123456};
         spec.pixels = {0, 0, 0, 0, 1, 0, 0, 0};
-        add(Loads("bmp_os2_header.bmp", Bmp(spec), 2, 2, 0x123456));
-        spec = BmpSpec();
+        add(Loads("bmp_os2_header.bmp", spec.Build(), 2, 2, 0x123456));
+        spec = TwoByTwo(24);
         spec.headerSize = 124;
         spec.bits = 32;
         spec.compression = 3;
@@ -467,56 +411,56 @@ std::vector<HostileFile> HostilePictureFiles() {
         spec.pixels = Bytes(16, 0);
         const Bytes topLeft = {0x33, 0x22, 0x11, 0x80};
         std::copy(topLeft.begin(), topLeft.end(), spec.pixels.begin() + 8);
-        add(Loads("bmp_v5_alpha_mask.bmp", Bmp(spec), 2, 2, 0x80112233));
-        spec = BmpSpec();
+        add(Loads("bmp_v5_alpha_mask.bmp", spec.Build(), 2, 2, 0x80112233));
+        spec = TwoByTwo(24);
         spec.bits = 16;
         spec.compression = 3;
         spec.masks = {0xF800, 0x07E0, 0x001F};
         spec.pixels = {0, 0, 0, 0, 0x00, 0xF8, 0, 0};  // top-left pure red
-        add(Loads("bmp_565.bmp", Bmp(spec), 2, 2, 0xFF0000));
+        add(Loads("bmp_565.bmp", spec.Build(), 2, 2, 0xFF0000));
     }
 
     // PCX.
     {
-        PcxSpec spec;
+        PcxFile spec = FourByTwo8();
         spec.xMax = 99;
-        add(Refused("pcx_width_beyond_bytes_per_line.pcx", Pcx(spec)));
-        spec = PcxSpec();
+        add(Refused("pcx_width_beyond_bytes_per_line.pcx", spec.Build()));
+        spec = FourByTwo8();
         spec.xMin = 10;
         spec.xMax = 5;
-        add(Refused("pcx_max_below_min.pcx", Pcx(spec)));
-        spec = PcxSpec();
+        add(Refused("pcx_max_below_min.pcx", spec.Build()));
+        spec = FourByTwo8();
         spec.xMax = 65534;
         spec.yMax = 65534;
         spec.bytesPerLine = 65535;
-        add(Refused("pcx_65535x65535.pcx", Pcx(spec)));
-        spec = PcxSpec();
+        add(Refused("pcx_65535x65535.pcx", spec.Build()));
+        spec = FourByTwo8();
         spec.data = {0xC4, 0x01, 0xC3};  // the second line's run has no value byte
-        spec.palette = false;
+        spec.endPalette = false;
         spec.bits = 1;
         spec.bytesPerLine = 4;
         spec.xMax = 31;
-        add(Refused("pcx_run_cut_by_file_end.pcx", Pcx(spec)));
-        spec = PcxSpec();
-        spec.paletteMarker = 0x0B;
-        add(Refused("pcx_no_palette_marker.pcx", Pcx(spec), "palette"));
-        spec = PcxSpec();
-        spec.paletteBytes = 100;
-        add(Refused("pcx_short_palette.pcx", Pcx(spec), "palette"));
-        spec = PcxSpec();
+        add(Refused("pcx_run_cut_by_file_end.pcx", spec.Build()));
+        spec = FourByTwo8();
+        spec.endPaletteMarker = 0x0B;
+        add(Refused("pcx_no_palette_marker.pcx", spec.Build(), "palette"));
+        spec = FourByTwo8();
+        spec.endPaletteBytes = 100;
+        add(Refused("pcx_short_palette.pcx", spec.Build(), "palette"));
+        spec = FourByTwo8();
         spec.encoding = 2;
-        add(Refused("pcx_encoding_2.pcx", Pcx(spec)));
-        spec = PcxSpec();
+        add(Refused("pcx_encoding_2.pcx", spec.Build()));
+        spec = FourByTwo8();
         spec.bits = 3;
-        add(Refused("pcx_bits_3.pcx", Pcx(spec), "bits"));
+        add(Refused("pcx_bits_3.pcx", spec.Build(), "bits"));
         for (std::uint8_t planes : {0, 5}) {
-            spec = PcxSpec();
+            spec = FourByTwo8();
             spec.planes = planes;
-            add(Refused("pcx_planes_" + std::to_string(planes) + ".pcx", Pcx(spec), "plane"));
+            add(Refused("pcx_planes_" + std::to_string(planes) + ".pcx", spec.Build(), "plane"));
         }
-        spec = PcxSpec();
-        spec.data = {0xC8, 0x07};  // one run over both lines
-        add(Loads("pcx_run_across_line_end.pcx", Pcx(spec), 4, 2, 0xFF0707));
+        spec = FourByTwo8();
+        spec.data = {0xC8, 0x07};  // one run over both lines of index 7: red 7, green 248, blue 3
+        add(Loads("pcx_run_across_line_end.pcx", spec.Build(), 4, 2, 0x07F803));
     }
 
     // PNG, JPEG, TIFF through their libraries.
@@ -571,7 +515,7 @@ std::vector<HostileFile> HostileTextFiles() {
         Filter("filter_cr_only.txt", "0.25\r0.5\r0.25\r", 0),
         Filter("filter_overflow.txt", "1e400\n-1e400\nnan\ninf\n", 4, inf),
         Filter("filter_comma.txt", "0,5\n0.25\n0.25\n", 3, 0.0),
-        Filter("filter_binary.txt", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, 0),
+        Filter("filter_binary.txt", std::string(kPngSignature) + "\r\n\x1A\n\0\0\0\rIHDR"s, 0),
         Project("project_huge_weights.vlp", ";MF=1e308\n;MO=-1e308\n0.25\n0.5\n0.25\n", -inf, inf),
         Project("project_nan_weight.vlp", ";MF=nan\n;MO=1e400\n0.25\n0.5\n0.25\n", inf, 0.0),
         Project("project_nul_bytes.vlp", ";MO=0.5\0\0\n;MF=\0.75\n"s, 0.5, 0.0),

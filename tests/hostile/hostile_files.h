@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
+#include "support/picture_bytes.h"
 
 // What a file should do to the program when it is loaded.
 enum class Expect {
@@ -42,6 +42,9 @@ Bytes SmallPng();
 Bytes SmallTiff();
 Bytes SmallBmp24();
 Bytes SmallPcx8();
+// A small well-formed file of the format of that name in the format table
+// (picture_formats.h); empty for a name it does not know.
+Bytes SamplePictureFile(const std::string& formatName);
 // A progressive JPEG whose first scan is repeated until the file holds
 // `scans` scans.
 Bytes JpegWithScans(int scans);

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
 #include "dialog_session.h"
+#include "logic/app/dropped_file_command.h"
 #include "logic/picture/picture_window.h"
 
 namespace {
@@ -52,7 +54,8 @@ TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
     FakeFrameWindow* window = m_ui.OpenPictureWindow();
     const auto before = Pixels(m_dialog.GetPicture());
 
-    const std::string gif = m_dir.Write("anim.gif", std::string("GIF89a") + std::string(20, '\0'));
+    const std::string gif =
+        m_dir.Write("anim.gif", std::string(kGifSignature) + "9a" + std::string(20, '\0'));
     LoadPicture(gif);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "Error decoding anim.gif\r\nDecoder error: paintlib does not "
@@ -65,6 +68,22 @@ TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
     EXPECT_EQ(Pixels(m_dialog.GetPicture()), before);
     EXPECT_FALSE(window->destroyed);
     EXPECT_EQ(m_dialog.GetPictureFileName(), m_dir.File("good.bmp"));
+}
+
+// A dropped file runs the command its content calls for; a plain grey map is
+// text, yet a picture.
+TEST_F(PictureCommands, DroppedFilesGoToTheCommandTheirContentCallsFor) {
+    const std::string grey =
+        m_dir.Write("grey.pgm", std::string(kPgmPlainSignature) + "\n2 1\n255\n0 255\n");
+    ASSERT_EQ(DroppedFileCommand(grey), kIdLoadPicture);
+    ClickWithFile(DroppedFileCommand(grey), grey);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(m_dialog.GetPictureFileName(), grey);
+    EXPECT_EQ(m_dialog.GetPicture().GetWidth(), 2);
+
+    EXPECT_EQ(DroppedFileCommand(WriteFilter("f.txt", "0.25\n0.5\n0.25\n")), kIdSelectFilter);
+    EXPECT_EQ(DroppedFileCommand(WriteFilter("p.vlp", ";CM=1\n0.25\n0.5\n0.25\n")), kIdLoadProject);
+    EXPECT_EQ(DroppedFileCommand(WriteTestPicture("p.bmp")), kIdLoadPicture);
 }
 
 TEST_F(PictureCommands, ReloadStartsAgainFromTheFileOnDisk) {

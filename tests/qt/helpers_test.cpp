@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The small pieces around the windows: file dialog filters, dropped files,
+// The small pieces around the windows: file dialog filters,
 // the clipboard's forms of a picture, the help viewer.
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/signatures.h"
 #include "logic/app/control_ids.h"
 #include "qt/widgets/clipboard_mime.h"
-#include "qt/widgets/drop_loader.h"
 #include "qt/widgets/file_dialogs.h"
 #include "qt/widgets/help_viewer.h"
 #include "qt_test_app.h"
@@ -105,30 +105,6 @@ TEST(FileDialogTest, OpenDialogTakesAMissingNameOnlyWhenAllowed) {
     }
 }
 
-TEST(DroppedFileTest, TellsPicturesFiltersAndProjectsApart) {
-    struct Case {
-        std::string head;
-        DroppedKind kind;
-    };
-    const Case cases[] = {
-        {std::string("\xFF\xD8\xFF\xE0", 4), DroppedKind::Picture},
-        {"\x89PNG\r\n", DroppedKind::Picture},
-        {"BM\x36\x00", DroppedKind::Picture},
-        {std::string("II*\0", 4), DroppedKind::Picture},
-        {std::string("\x0A\x05\x01\x08", 4), DroppedKind::Picture},
-        {std::string("\x01\x02\x00\x7F", 4), DroppedKind::Picture},
-        {"; low-pass\n0.25\n0.5\n0.25\n", DroppedKind::Filter},
-        {"\n\n0.25\r\n0.5\r\n0.25\r\n", DroppedKind::Filter},
-        {";CM=1\n;CR=1\n2.500000E-001\n", DroppedKind::Project},
-        {"; comment\r\n;MF=1.000000\r\n", DroppedKind::Project},
-        {";XX=1\n0.1\n0.2\n0.3\n", DroppedKind::Filter},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.head);
-        EXPECT_EQ(ClassifyDroppedFile(c.head), c.kind);
-    }
-}
-
 TEST(ClipboardTest, OffersTheImageTheDibAndABmpFile) {
     EnsureQtApp();
     Bitmap bitmap;
@@ -149,7 +125,7 @@ TEST(ClipboardTest, OffersTheImageTheDibAndABmpFile) {
     EXPECT_EQ(std::vector<std::uint8_t>(raw.begin(), raw.end()), dib);
     const QByteArray bmp = mime->data(kBmpMimeType);
     ASSERT_EQ(static_cast<std::size_t>(bmp.size()), dib.size() + 14);
-    EXPECT_TRUE(bmp.startsWith("BM"));
+    EXPECT_TRUE(bmp.startsWith(QByteArrayView(kBmpSignature)));
 }
 
 TEST(ClipboardTest, RefusesBytesThatAreNoBitmap) {

@@ -17,6 +17,7 @@
 
 #include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/signatures.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "qt/widgets/help_viewer.h"
@@ -373,7 +374,8 @@ TEST_F(MainDialogTest, FilesNamedOnTheCommandLineOpenAsDrops) {
     TempDir dir;
     const std::string filter = dir.Write("lowpass.txt", "0.25\n0.5\n0.25\n");
     const std::string picture = dir.Write("picture.bmp", SmallPictureBmp());
-    const std::string broken = dir.Write("broken.png", "\x89PNG but not really");
+    const std::string broken =
+        dir.Write("broken.png", std::string(kPngSignature) + " but not really");
     m_ui.OpenFiles({filter, picture});
     EXPECT_EQ(Label(kIdFilterLength), "3");
     EXPECT_TRUE(m_dialog.IsPictureLoaded());

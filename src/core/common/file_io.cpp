@@ -40,23 +40,33 @@ std::shared_ptr<KeptFile> FindKept(const std::string& path) {
     return found == g_kept.end() ? nullptr : found->second;
 }
 
-bool ReadFromDisk(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
-                  std::string& why) {
+// Opens a regular file for reading. Directories, FIFOs and devices are
+// refused before they are opened, so nothing blocks or reads forever.
+FilePtr OpenRegularFile(const std::string& path, std::string& why) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) {
         why = "the file does not exist";
-        return false;
+        return nullptr;
     }
     if (!fs::is_regular_file(status)) {
         why = fs::is_directory(status) ? "it is a folder, not a file" : "it is not a regular file";
-        return false;
+        return nullptr;
     }
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         why = "the file cannot be opened";
+    }
+    return file;
+}
+
+bool ReadFromDisk(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                  std::string& why) {
+    FilePtr file = OpenRegularFile(path, why);
+    if (!file) {
         return false;
     }
+    std::error_code error;
     bytes.clear();
     // Reserve the size the file has now, so reading a large picture does not
     // copy it over and over; the loop below still stops at the real end.
@@ -107,6 +117,22 @@ bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes,
 }
 
 }  // namespace
+
+bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why) {
+    FilePtr file = OpenRegularFile(path, why);
+    if (!file) {
+        return false;
+    }
+    bytes.resize(maxBytes);
+    bytes.resize(std::fread(bytes.data(), 1, maxBytes, file.get()));
+    if (std::ferror(file.get())) {
+        why = "the file cannot be read";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
 
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& why) {

@@ -15,6 +15,12 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& why);
 
+// Reads at most the first `maxBytes` bytes of a regular file, refusing what
+// ReadWholeFile refuses; a longer file is no error. Read-once paths do not
+// apply: this always reads the disk.
+bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                   std::string& why);
+
 // Marks a path whose content is fixed by its first read: that read keeps what
 // it got (the bytes, or the failure), and every later ReadWholeFile of the
 // same path, from any thread, gets the same without touching the disk. A run

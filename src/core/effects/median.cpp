@@ -125,17 +125,24 @@ void MedianColumnRange(float* plane, int width, int height, int firstColumn, int
 }  // namespace
 
 void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
-                LineBuffers& buffers) {
+                LineBuffers& buffers, const LinesDone* done) {
     const bool vector = VectorKernelsEnabled();
-    SplitLines(rowCount, 1, buffers, [&](int first, int number, LineBuffers& own) {
-        MedianRowRange(plane, width, firstRow + first, number, window, own, vector);
-    });
+    SplitLines(
+        rowCount, 1, buffers,
+        [&](int first, int number, LineBuffers& own) {
+            MedianRowRange(plane, width, firstRow + first, number, window, own, vector);
+        },
+        firstRow, done);
 }
 
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
-                   int window, LineBuffers& buffers) {
+                   int window, LineBuffers& buffers, const LinesDone* done) {
     const bool vector = VectorKernelsEnabled();
-    SplitLines(columnCount, kColumnGrain, buffers, [&](int first, int number, LineBuffers& own) {
-        MedianColumnRange(plane, width, height, firstColumn + first, number, window, own, vector);
-    });
+    SplitLines(
+        columnCount, kColumnGrain, buffers,
+        [&](int first, int number, LineBuffers& own) {
+            MedianColumnRange(plane, width, height, firstColumn + first, number, window, own,
+                              vector);
+        },
+        firstColumn, done);
 }

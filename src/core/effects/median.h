@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/filter/line_buffers.h"
+#include "core/filter/line_split.h"
 
 // The median of `length` values: they are copied into `scratch`, sorted by
 // exchanging neighbours in repeated passes until a pass exchanges nothing,
@@ -16,12 +17,13 @@ void MedianLine(const float* extended, float* out, int length, int window, float
 // Median of rows firstRow .. firstRow + rowCount - 1 of a plane, each row in
 // place from its own unchanged samples. The buffers must hold lines of
 // `width` samples extended by window / 2, and 2 x window scratch samples.
+// `done`, when given, hears on the calling thread how many rows are done.
 void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
-                LineBuffers& buffers);
+                LineBuffers& buffers, const LinesDone* done = nullptr);
 
 // The same along columns; the buffers must hold lines of `height` samples.
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
-                   int window, LineBuffers& buffers);
+                   int window, LineBuffers& buffers, const LinesDone* done = nullptr);
 
 // One row or one column, under the names the program gives them; the median
 // pass works on whole runs of lines at once.

@@ -28,11 +28,13 @@ bool FilterEngine::MedianFilter(int length, bool horizontal) {
                 continue;
             }
             float* plane = m_planes[p].get();
-            progress.Run(lines, [&](int first, int number) {
+            // The whole plane at once, so that the threads share it in
+            // chunks; the progress follows the lines done.
+            progress.RunInAnyOrder(lines, [&](const LinesDone& done) {
                 if (horizontal) {
-                    MedianRows(plane, m_width, first, number, length, buffers);
+                    MedianRows(plane, m_width, 0, lines, length, buffers, &done);
                 } else {
-                    MedianColumns(plane, m_width, m_height, first, number, length, buffers);
+                    MedianColumns(plane, m_width, m_height, 0, lines, length, buffers, &done);
                 }
             });
         }

@@ -38,12 +38,14 @@ bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizont
                 continue;
             }
             float* plane = m_planes[p].get();
-            progress.Run(lines, [&](int first, int number) {
+            // The whole plane at once, so that the threads share it in
+            // chunks; the progress follows the lines done.
+            progress.RunInAnyOrder(lines, [&](const LinesDone& done) {
                 if (horizontal) {
-                    FilterRows(plane, m_width, first, number, coefficients, count, buffers);
+                    FilterRows(plane, m_width, 0, lines, coefficients, count, buffers, &done);
                 } else {
-                    FilterColumns(plane, m_width, m_height, first, number, coefficients, count,
-                                  buffers);
+                    FilterColumns(plane, m_width, m_height, 0, lines, coefficients, count, buffers,
+                                  &done);
                 }
             });
         }

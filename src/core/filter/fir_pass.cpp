@@ -109,18 +109,24 @@ void FilterColumnRange(float* plane, int width, int height, int firstColumn, int
 }  // namespace
 
 void FilterRows(float* plane, int width, int firstRow, int rowCount, const double* taps, int count,
-                LineBuffers& buffers) {
+                LineBuffers& buffers, const LinesDone* done) {
     const bool vector = VectorKernelsEnabled();
-    SplitLines(rowCount, 1, buffers, [&](int first, int number, LineBuffers& own) {
-        FilterRowRange(plane, width, firstRow + first, number, taps, count, own, vector);
-    });
+    SplitLines(
+        rowCount, 1, buffers,
+        [&](int first, int number, LineBuffers& own) {
+            FilterRowRange(plane, width, firstRow + first, number, taps, count, own, vector);
+        },
+        firstRow, done);
 }
 
 void FilterColumns(float* plane, int width, int height, int firstColumn, int columnCount,
-                   const double* taps, int count, LineBuffers& buffers) {
+                   const double* taps, int count, LineBuffers& buffers, const LinesDone* done) {
     const bool vector = VectorKernelsEnabled();
-    SplitLines(columnCount, kColumnGrain, buffers, [&](int first, int number, LineBuffers& own) {
-        FilterColumnRange(plane, width, height, firstColumn + first, number, taps, count, own,
-                          vector);
-    });
+    SplitLines(
+        columnCount, kColumnGrain, buffers,
+        [&](int first, int number, LineBuffers& own) {
+            FilterColumnRange(plane, width, height, firstColumn + first, number, taps, count, own,
+                              vector);
+        },
+        firstColumn, done);
 }

@@ -17,8 +17,8 @@ LineProgress::LineProgress(ProgressFactory* factory, std::int64_t totalLines) {
 
 LineProgress::~LineProgress() = default;
 
-void LineProgress::Report() {
+void LineProgress::ReportAt(std::int64_t done) {
     if (m_receiver) {
-        m_receiver->SetPos(static_cast<int>(m_done / 100 / m_scale));
+        m_receiver->SetPos(static_cast<int>(done / 100 / m_scale));
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/filter/progress.h"
@@ -44,10 +45,33 @@ class LineProgress {
         }
     }
 
+    // Runs `lines` lines as one call filter(reached), for a pass that does
+    // its lines in any order (several threads at once): the pass calls
+    // reached(done) on this thread with the number of its lines finished so
+    // far. The positions are those Run reports, in the same order, each as
+    // soon as that many lines are done.
+    template <typename Filter>
+    void RunInAnyOrder(int lines, Filter&& filter) {
+        const std::int64_t start = m_done;
+        const std::int64_t end = start + (lines > 0 ? lines : 0);
+        std::int64_t next = (start + 99) / 100 * 100;
+        const std::function<void(int)> reached = [&](int done) {
+            for (; next < end && next <= start + done; next += 100) {
+                ReportAt(next);
+            }
+        };
+        reached(0);
+        filter(reached);
+        reached(lines);
+        m_done = end;
+    }
+
     std::int64_t GetScale() const { return m_scale; }
 
   private:
-    void Report();
+    void Report() { ReportAt(m_done); }
+    // The position for the line with running number `done`.
+    void ReportAt(std::int64_t done);
 
     std::unique_ptr<ProgressReceiver> m_receiver;
     std::int64_t m_done = 0;

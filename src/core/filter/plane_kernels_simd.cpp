@@ -78,20 +78,55 @@ HWY_INLINE Rgb ToRgb(DoubleVec y, DoubleVec u, DoubleVec v) {
     return out;
 }
 
-// ClampToByte(float(old x wO + f x wF)) for each lane, as a 32-bit integer.
-HWY_INLINE hn::Vec<PixelTag> Blend(DoubleVec old, DoubleVec filtered, DoubleVec wO, DoubleVec wF) {
-    const FloatTag df;
-    const IntTag di;
+// Compose takes twice as many pixels at a time as a double vector holds:
+// the blend itself is in double, half the pixels at a time, but the bytes
+// come out of the pixels and go back into them at full width.
+using WideFloatTag = hn::Repartition<float, DoubleTag>;
+using WidePixelTag = hn::Repartition<std::uint32_t, DoubleTag>;
+using WideIntTag = hn::Repartition<std::int32_t, DoubleTag>;
+
+struct Halves {
+    DoubleVec low, high;
+};
+
+// One colour byte of each pixel (shift 16 red, 8 green, 0 blue) in double,
+// the lower and upper half of the pixels apart.
+HWY_INLINE Halves WideChannel(hn::Vec<WidePixelTag> pixels, int shift) {
+    const auto byte = hn::BitCast(
+        WideIntTag(), hn::And(hn::ShiftRightSame(pixels, shift), hn::Set(WidePixelTag(), 0xffu)));
+    const Halves out = {hn::PromoteTo(DoubleTag(), hn::LowerHalf(IntTag(), byte)),
+                        hn::PromoteTo(DoubleTag(), hn::UpperHalf(IntTag(), byte))};
+    return out;
+}
+
+// float(old x wO + f x wF) for each lane.
+HWY_INLINE hn::Vec<FloatTag> BlendValue(DoubleVec old, DoubleVec filtered, DoubleVec wO,
+                                        DoubleVec wF) {
     // A byte times a float weight has at most 32 significant bits, so old x wO
     // is exact in double and fusing it into the add changes no bit.
-    const auto value = hn::DemoteTo(df, hn::MulAdd(old, wO, hn::Mul(filtered, wF)));
-    // "Not >= 0" takes NaN with the negative values.
-    const auto inRange = hn::Ge(value, hn::Zero(df));
-    const auto over = hn::Gt(value, hn::Set(df, 255.0f));
-    const auto truncated = hn::ConvertTo(di, hn::Min(value, hn::Set(df, 255.0f)));
-    const auto clamped = hn::IfThenElse(hn::RebindMask(di, over), hn::Set(di, 255),
-                                        hn::IfThenElseZero(hn::RebindMask(di, inRange), truncated));
-    return hn::BitCast(PixelTag(), clamped);
+    return hn::DemoteTo(FloatTag(), hn::MulAdd(old, wO, hn::Mul(filtered, wF)));
+}
+
+// ClampToByte of both halves, as 32-bit integers of 0 .. 255.
+HWY_INLINE hn::Vec<WidePixelTag> ClampToBytes(hn::Vec<FloatTag> low, hn::Vec<FloatTag> high) {
+    const WideFloatTag df;
+    // The processor's maximum gives its second operand, 0, for NaN as well as
+    // for negative values; within 0 .. 255 truncation is the floor, and
+    // adding 2^23 puts that integer in the low bits of the float.
+    const auto value =
+        hn::Min(hn::Max(hn::Combine(df, high, low), hn::Zero(df)), hn::Set(df, 255.0f));
+    const auto bits =
+        hn::BitCast(WidePixelTag(), hn::Add(hn::Floor(value), hn::Set(df, 8388608.0f)));
+    return hn::And(bits, hn::Set(WidePixelTag(), 0xffu));
+}
+
+// The three blended bytes of one channel.
+HWY_INLINE hn::Vec<WidePixelTag> BlendChannel(hn::Vec<WidePixelTag> pixels, int shift,
+                                              DoubleVec filteredLow, DoubleVec filteredHigh,
+                                              DoubleVec wO, DoubleVec wF) {
+    const Halves old = WideChannel(pixels, shift);
+    return ClampToBytes(BlendValue(old.low, filteredLow, wO, wF),
+                        BlendValue(old.high, filteredHigh, wO, wF));
 }
 #endif
 
@@ -181,8 +216,8 @@ std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float*
                            float filteredWeight) {
 #ifdef VELLUM_PLANES_VECTOR
     const DoubleTag d;
-    const PixelTag du;
-    const std::size_t lanes = hn::Lanes(du);
+    const WidePixelTag du;
+    const std::size_t lanes = hn::Lanes(d);
     if (!LittleEndian()) {
         return 0;
     }
@@ -190,15 +225,18 @@ std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float*
     const DoubleVec wF = hn::Set(d, static_cast<double>(filteredWeight));
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(pixels);
     std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes) {
+    for (; i + 2 * lanes <= count; i += 2 * lanes) {
         const auto p = hn::LoadU(du, words + i);
-        Rgb f = {Widen(plane0 + i), Widen(plane1 + i), Widen(plane2 + i)};
+        Rgb low = {Widen(plane0 + i), Widen(plane1 + i), Widen(plane2 + i)};
+        Rgb high = {Widen(plane0 + i + lanes), Widen(plane1 + i + lanes),
+                    Widen(plane2 + i + lanes)};
         if (yuv) {
-            f = ToRgb(f.r, f.g, f.b);
+            low = ToRgb(low.r, low.g, low.b);
+            high = ToRgb(high.r, high.g, high.b);
         }
-        const auto red = Blend(Channel(p, 16), f.r, wO, wF);
-        const auto green = Blend(Channel(p, 8), f.g, wO, wF);
-        const auto blue = Blend(Channel(p, 0), f.b, wO, wF);
+        const auto red = BlendChannel(p, 16, low.r, high.r, wO, wF);
+        const auto green = BlendChannel(p, 8, low.g, high.g, wO, wF);
+        const auto blue = BlendChannel(p, 0, low.b, high.b, wO, wF);
         const auto alpha = hn::And(p, hn::Set(du, 0xff000000u));
         const auto out =
             hn::Or(hn::Or(alpha, hn::ShiftLeft<16>(red)), hn::Or(hn::ShiftLeft<8>(green), blue));

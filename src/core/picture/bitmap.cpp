@@ -3,24 +3,14 @@
 
 #include <cstring>
 
-#include "core/common/file_io.h"
+#include <new>
+
+#include "core/common/little_endian.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
+#include "core/picture/image_files.h"
 #include "core/picture/picture_limits.h"
 #include "core/picture/text_exception.h"
-
-namespace {
-
-void PutLE16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutLE32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-}
-
-}  // namespace
 
 bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::string& why) {
     if (width <= 0 || height <= 0) {
@@ -60,9 +50,16 @@ std::size_t Bitmap::StrideFor(int width, std::uint16_t bitsPerPixel) {
 
 void Bitmap::Create(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha) {
     std::string why;
+    if (!TryCreate(width, height, bitsPerPixel, hasAlpha, why)) {
+        throw CTextException(kErrorNoMemory, why);
+    }
+}
+
+bool Bitmap::TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha,
+                       std::string& why) {
     if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxPicturePixels) {
         PictureSizeAllowed(width, height, why);
-        throw CTextException(kErrorNoMemory, why);
+        return false;
     }
     const std::size_t paletteBytes = bitsPerPixel <= 8 ? (std::size_t{4} << bitsPerPixel) : 0;
     const std::size_t stride = StrideFor(width, bitsPerPixel);
@@ -70,19 +67,26 @@ void Bitmap::Create(int width, int height, std::uint16_t bitsPerPixel, bool hasA
         kInfoHeaderSize + paletteBytes + stride * static_cast<std::size_t>(height);
     // Large blocks come as untouched zero pages, so clearing is free.
     LargeArray<std::uint8_t> block = MakeLargeArray<std::uint8_t>(blockSize);
-    if (!block) {
-        throw CTextException(kErrorNoMemory, "not enough memory for a picture of " +
-                                                 std::to_string(width) + " x " +
-                                                 std::to_string(height) + " pixels");
+    std::vector<std::uint8_t*> rows;
+    if (block) {
+        try {
+            rows.resize(static_cast<std::size_t>(height));
+        } catch (const std::bad_alloc&) {
+            block.reset();
+        }
     }
-    std::vector<std::uint8_t*> rows(static_cast<std::size_t>(height));
+    if (!block) {
+        why = "not enough memory for a picture of " + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels";
+        return false;
+    }
 
     std::uint8_t* header = block.get();
-    PutLE32(header + 0, kInfoHeaderSize);
-    PutLE32(header + 4, static_cast<std::uint32_t>(width));
-    PutLE32(header + 8, static_cast<std::uint32_t>(height));
-    PutLE16(header + 12, 1);
-    PutLE16(header + 14, bitsPerPixel);
+    SetLe32(header + 0, kInfoHeaderSize);
+    SetLe32(header + 4, static_cast<std::uint32_t>(width));
+    SetLe32(header + 8, static_cast<std::uint32_t>(height));
+    SetLe16(header + 12, 1);
+    SetLe16(header + 14, bitsPerPixel);
     // Compression, image size, resolutions and colour counts stay 0.
 
     m_block = std::move(block);
@@ -98,6 +102,7 @@ void Bitmap::Create(int width, int height, std::uint16_t bitsPerPixel, bool hasA
     for (int y = 0; y < height; ++y) {
         m_rows[y] = m_storedRows + static_cast<std::size_t>(height - 1 - y) * stride;
     }
+    return true;
 }
 
 std::vector<std::uint8_t> Bitmap::EncodeBmp24() const {
@@ -106,13 +111,12 @@ std::vector<std::uint8_t> Bitmap::EncodeBmp24() const {
     std::vector<std::uint8_t> file(fileSize, 0x20);  // pad bytes are 0x20
 
     std::uint8_t* p = file.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    PutLE32(p + 2, static_cast<std::uint32_t>(fileSize));
-    PutLE32(p + 6, 0);
-    PutLE32(p + 10, 54);
+    std::memcpy(p, kBmpSignature.data(), kBmpSignature.size());
+    SetLe32(p + 2, static_cast<std::uint32_t>(fileSize));
+    SetLe32(p + 6, 0);
+    SetLe32(p + 10, 54);
     std::memcpy(p + 14, GetInfoHeader(), kInfoHeaderSize);
-    PutLE16(p + 14 + 14, 24);
+    SetLe16(p + 14 + 14, 24);
 
     std::uint8_t* out = p + 54;
     for (int y = m_height - 1; y >= 0; --y, out += rowBytes) {
@@ -130,10 +134,7 @@ std::vector<std::uint8_t> Bitmap::EncodeBmp24() const {
 }
 
 void Bitmap::SaveAsBmp(const std::string& path) const {
-    std::string why;
-    if (!WriteFileReplacing(path, EncodeBmp24(), why)) {
-        throw CTextException(kErrorFileAccess, "SaveAsBmp:Can't open file.");
-    }
+    WritePictureFile(path, EncodeBmp, *this, "SaveAsBmp:Can't open file.");
 }
 
 std::vector<std::uint8_t> PackDib(const Bitmap& bitmap) {

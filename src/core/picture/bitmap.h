@@ -34,6 +34,9 @@ class Bitmap {
     // at least 0, within the picture budget). Pixels start as zero bytes.
     // Throws CTextException when the block cannot be had.
     void Create(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha);
+    // The same without throwing: false with the reason, the bitmap unchanged.
+    bool TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha,
+                   std::string& why);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/picture_formats.h"
 
-// Reads any supported picture file (JPEG, BMP, TIFF, PNG, PCX) into a Bitmap
-// at 32 bits a pixel, recognising the type by content. Every failure throws
+// Reads any picture file the format table (picture_formats.h) reads into a
+// Bitmap at 32 bits a pixel, recognising the type by content. Every failure throws
 // CTextException whose text is "Decoder error: " + reason + "\n". The bitmap
 // may be partly re-created by then: a caller that must keep its picture reads
 // into a separate Bitmap. One reader is made for each read.
@@ -22,9 +23,18 @@ class PictureReader {
                     Bitmap& bitmap);
 };
 
-// Writers: each encodes the whole file in memory, then writes it beside the
-// target and renames it over the target, so a failure leaves any old file as
-// it was. WriteFile throws CTextException on any failure.
+// Runs an encoder of the format table; throws CTextException (an encoding
+// error with the encoder's reason) when it fails.
+std::vector<std::uint8_t> EncodePicture(PictureEncoder encode, const Bitmap& bitmap);
+
+// The one way a picture reaches a file: encoded whole in memory, then
+// written with the safe save of file_io.h, so a failure leaves any old file
+// as it was. Throws CTextException: an encoding error, or a file error whose
+// text is `fileFailure` when given, else the save's own reason.
+void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitmap& bitmap,
+                      const char* fileFailure = nullptr);
+
+// The writers of the formats the program saves, over the two above.
 class JpegWriter {
   public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);

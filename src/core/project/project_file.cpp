@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,7 @@ std::string FormatWeight(float weight) {
     return FormatNumber("%f", static_cast<double>(weight));
 }
 
-void AppendLine(std::string& text, const char* key, const std::string& value) {
+void AppendLine(std::string& text, std::string_view key, const std::string& value) {
     text += ';';
     text += key;
     text += '=';
@@ -58,43 +59,74 @@ float NarrowToFloat(double value) {
     return static_cast<float>(value);
 }
 
+// One setting line: its key and the field it carries, a switch written as 0
+// or 1 or a weight written as a number. The table's order is the order the
+// program writes the lines in.
+struct SettingLine {
+    std::string_view key;
+    int ProjectSettings::*flag;
+    std::optional<bool> ProjectSettingsRead::*readFlag;
+    float ProjectSettings::*weight;
+    std::optional<float> ProjectSettingsRead::*readWeight;
+};
+
+constexpr SettingLine Flag(std::string_view key, int ProjectSettings::*flag,
+                           std::optional<bool> ProjectSettingsRead::*readFlag) {
+    return {key, flag, readFlag, nullptr, nullptr};
+}
+
+constexpr SettingLine Weight(std::string_view key, float ProjectSettings::*weight,
+                             std::optional<float> ProjectSettingsRead::*readWeight) {
+    return {key, nullptr, nullptr, weight, readWeight};
+}
+
+constexpr SettingLine kSettingLines[] = {
+    Flag("CM", &ProjectSettings::rgb, &ProjectSettingsRead::rgb),
+    Flag("CR", &ProjectSettings::r, &ProjectSettingsRead::r),
+    Flag("CG", &ProjectSettings::g, &ProjectSettingsRead::g),
+    Flag("CB", &ProjectSettings::b, &ProjectSettingsRead::b),
+    Flag("CY", &ProjectSettings::y, &ProjectSettingsRead::y),
+    Flag("CU", &ProjectSettings::u, &ProjectSettingsRead::u),
+    Flag("CV", &ProjectSettings::v, &ProjectSettingsRead::v),
+    Flag("CE", &ProjectSettings::eraseUnchecked, &ProjectSettingsRead::eraseUnchecked),
+    Flag("DH", &ProjectSettings::horizontal, &ProjectSettingsRead::horizontal),
+    Weight("MO", &ProjectSettings::originalWeight, &ProjectSettingsRead::originalWeight),
+    Weight("MF", &ProjectSettings::filteredWeight, &ProjectSettingsRead::filteredWeight),
+};
+
+const SettingLine* SettingLineFor(std::string_view key) {
+    for (const SettingLine& setting : kSettingLines) {
+        if (setting.key == key) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
 // Applies one line, as one line read gives it.
 void ApplyLine(std::string_view line, ProjectSettingsRead& settings) {
     if (line.size() <= 4 || line[0] != ';') {
         return;  // coefficient lines and short comments
     }
     // Position 3 holds "=" in the files the program writes; it is not checked.
-    const std::string_view key = line.substr(1, 2);
-    const bool on = line[4] == '1';
-    const auto number = [&] {
-        return NarrowToFloat(ParseDecimalPrefix(line.data() + 4, line.data() + line.size()));
-    };
-    if (key == "CM") {
-        settings.rgb = on;
-    } else if (key == "CR") {
-        settings.r = on;
-    } else if (key == "CG") {
-        settings.g = on;
-    } else if (key == "CB") {
-        settings.b = on;
-    } else if (key == "CY") {
-        settings.y = on;
-    } else if (key == "CU") {
-        settings.u = on;
-    } else if (key == "CV") {
-        settings.v = on;
-    } else if (key == "CE") {
-        settings.eraseUnchecked = on;
-    } else if (key == "DH") {
-        settings.horizontal = on;
-    } else if (key == "MO") {
-        settings.originalWeight = number();
-    } else if (key == "MF") {
-        settings.filteredWeight = number();
+    const SettingLine* setting = SettingLineFor(line.substr(1, 2));
+    if (setting == nullptr) {
+        return;
+    }
+    if (setting->readFlag != nullptr) {
+        settings.*setting->readFlag = line[4] == '1';
+    } else {
+        settings.*setting->readWeight =
+            NarrowToFloat(ParseDecimalPrefix(line.data() + 4, line.data() + line.size()));
     }
 }
 
 }  // namespace
+
+bool IsProjectSettingLine(std::string_view line) {
+    return line.size() >= 5 && line[0] == ';' && line[3] == '=' &&
+           SettingLineFor(line.substr(1, 2)) != nullptr;
+}
 
 std::string FormatCoefficient(double value) {
     if (std::isinf(value)) {
@@ -119,17 +151,11 @@ std::string FormatCoefficient(double value) {
 std::string FormatProjectFile(const ProjectSettings& settings, const double* coefficients,
                               int count) {
     std::string text;
-    AppendLine(text, "CM", std::to_string(settings.rgb));
-    AppendLine(text, "CR", std::to_string(settings.r));
-    AppendLine(text, "CG", std::to_string(settings.g));
-    AppendLine(text, "CB", std::to_string(settings.b));
-    AppendLine(text, "CY", std::to_string(settings.y));
-    AppendLine(text, "CU", std::to_string(settings.u));
-    AppendLine(text, "CV", std::to_string(settings.v));
-    AppendLine(text, "CE", std::to_string(settings.eraseUnchecked));
-    AppendLine(text, "DH", std::to_string(settings.horizontal));
-    AppendLine(text, "MO", FormatWeight(settings.originalWeight));
-    AppendLine(text, "MF", FormatWeight(settings.filteredWeight));
+    for (const SettingLine& setting : kSettingLines) {
+        AppendLine(text, setting.key,
+                   setting.flag != nullptr ? std::to_string(settings.*setting.flag)
+                                           : FormatWeight(settings.*setting.weight));
+    }
     for (int i = 0; coefficients && i < count; ++i) {
         text += FormatCoefficient(coefficients[i]);
         text += '\n';

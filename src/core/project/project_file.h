@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The dialog's setting as a project file holds it.
 struct ProjectSettings {
@@ -46,3 +47,7 @@ bool ReadProjectFile(const std::string& path, ProjectSettingsRead& settings);
 // count as one line feed. Any bytes are a readable project: the result is
 // always true.
 bool ParseProjectSettings(const char* data, std::size_t size, ProjectSettingsRead& settings);
+
+// True for a line as the program writes its settings: ";", a known key of
+// two letters, "=" and a value (";CM=1", ";MO=0.000000").
+bool IsProjectSettingLine(std::string_view line);

@@ -91,25 +91,12 @@ void CVellumDlg::OnSavePicture() {
         return;
     }
     // The extension alone picks the writer; anything unknown gives a BMP file.
-    // Every writer writes beside the file and renames, so a failed save
-    // leaves an existing file as it was.
-    const std::string extension = LowerCaseExtension(*chosen);
+    // The save writes beside the file and renames, so a failed save leaves an
+    // existing file as it was.
+    const PictureFormat& format = SaveFormatFor(LowerCaseExtension(*chosen));
     try {
-        std::string saved;
-        if (extension == "jpg") {
-            JpegWriter().WriteFile(*chosen, m_picture);
-            saved = "JPEG";
-        } else if (extension == "tif") {
-            TiffWriter().WriteFile(*chosen, m_picture);
-            saved = "TIFF";
-        } else if (extension == "png") {
-            PngWriter().WriteFile(*chosen, m_picture);
-            saved = "PNG";
-        } else {
-            m_picture.SaveAsBmp(*chosen);
-            saved = "BMP";
-        }
-        Message("Picture saved as " + saved);
+        WritePictureFile(*chosen, format.write, m_picture);
+        Message(std::string("Picture saved as ") + format.name);
     } catch (const std::exception&) {
         Message("Error saving " + FileNamePart(*chosen));
     }

@@ -3,32 +3,16 @@
 
 #include <QMimeData>
 
-namespace {
-
-std::uint32_t ReadLe32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-std::uint16_t ReadLe16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-void AppendLe32(QByteArray& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-}  // namespace
+#include "core/common/little_endian.h"
+#include "core/picture/codecs/signatures.h"
 
 QByteArray BmpFileFromDib(const std::vector<std::uint8_t>& packedDib) {
     constexpr std::size_t kFileHeader = 14;
     if (packedDib.size() < 40 || packedDib.size() > 0xFFFFFFFFu - kFileHeader)
         return {};
-    const std::uint32_t headerSize = ReadLe32(packedDib, 0);
-    const std::uint16_t bits = ReadLe16(packedDib, 14);
-    std::uint32_t colours = ReadLe32(packedDib, 32);
+    const std::uint32_t headerSize = Le32(packedDib.data());
+    const std::uint16_t bits = Le16(packedDib.data() + 14);
+    std::uint32_t colours = Le32(packedDib.data() + 32);
     if (colours == 0 && bits <= 8)
         colours = 1u << bits;
     const std::uint64_t pixelsAt = kFileHeader + std::uint64_t{headerSize} + 4ull * colours;
@@ -36,7 +20,7 @@ QByteArray BmpFileFromDib(const std::vector<std::uint8_t>& packedDib) {
         return {};
     QByteArray file;
     file.reserve(static_cast<qsizetype>(kFileHeader + packedDib.size()));
-    file.append("BM");
+    file.append(kBmpSignature.data(), static_cast<qsizetype>(kBmpSignature.size()));
     AppendLe32(file, static_cast<std::uint32_t>(kFileHeader + packedDib.size()));
     AppendLe32(file, 0);
     AppendLe32(file, static_cast<std::uint32_t>(pixelsAt));

@@ -4,16 +4,6 @@
 #include <QObject>
 #include <functional>
 #include <string>
-#include <string_view>
-
-// What a file dropped on the main dialog is, judged by its first bytes.
-enum class DroppedKind { Picture, Filter, Project };
-
-// A text whose lines include a setting line (";CM=1", ";MO=0.000000", ...) is
-// a project; any other text a filter; everything else a picture (whose reader
-// then judges it).
-DroppedKind ClassifyDroppedFile(std::string_view head);
-DroppedKind ClassifyDroppedPath(const std::string& path);
 
 // Accepts files dropped on a window and hands each local path on. While
 // `canLoad` says no (a command is running) a drag is refused, so the cursor

@@ -12,6 +12,7 @@
 
 #include "logic/app/control_ids.h"
 #include "logic/app/dialog_templates.h"
+#include "logic/app/dropped_file_command.h"
 #include "qt/widgets/app_icon.h"
 #include "qt/widgets/clipboard_mime.h"
 #include "qt/widgets/design_window.h"
@@ -250,18 +251,7 @@ void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {
 void QtUserInterface::LoadDropped(const std::string& path) {
     if (!m_main || !m_main->Handler().AcceptsCommands())
         return;
-    int command = kIdLoadPicture;
-    switch (ClassifyDroppedPath(path)) {
-        case DroppedKind::Picture:
-            command = kIdLoadPicture;
-            break;
-        case DroppedKind::Filter:
-            command = kIdSelectFilter;
-            break;
-        case DroppedKind::Project:
-            command = kIdLoadProject;
-            break;
-    }
+    const int command = DroppedFileCommand(path);
     AnswerNextFileDialog(path);
     m_main->Handler().OnCommand(command);
     m_nextFileAnswer.reset();

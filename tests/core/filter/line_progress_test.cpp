@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/filter/line_progress.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,30 @@ TEST(LineProgress, ScalesRangeAndPositionsOfLongPasses) {
         EXPECT_EQ(events[3], "pos 0");
         EXPECT_GE(last, c.range - 1);
         EXPECT_LE(last, c.range);
+    }
+}
+
+// A pass that finishes its lines in any order reports the same positions, in
+// the same order, however unevenly its lines get done.
+TEST(LineProgress, AnyOrderGivesTheSamePositions) {
+    struct Case {
+        int planes, lines, step;
+    };
+    const Case cases[] = {{3, 250, 1}, {3, 250, 37}, {1, 99, 1000}, {3, 33, 7}, {2, 6553599, 5000}};
+    for (const Case& c : cases) {
+        RecordingProgressFactory factory;
+        {
+            LineProgress progress(&factory, static_cast<long long>(c.planes) * c.lines);
+            for (int p = 0; p < c.planes; ++p) {
+                progress.RunInAnyOrder(c.lines, [&](const std::function<void(int)>& reached) {
+                    for (int done = 0; done < c.lines; done += c.step) {
+                        reached(done);
+                    }
+                });
+            }
+        }
+        EXPECT_EQ(factory.events, RunPass(c.planes, c.lines))
+            << c.planes << " x " << c.lines << " by " << c.step;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/common/little_endian.h"
 #include "core/picture/text_exception.h"
 #include "support/temp_dir.h"
 
@@ -25,8 +26,10 @@ Bitmap MakeThreeByTwo() {
     return bitmap;
 }
 
-std::vector<std::uint8_t> Le32(std::uint32_t v) {
-    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+std::vector<std::uint8_t> Le32Bytes(std::uint32_t v) {
+    std::vector<std::uint8_t> bytes;
+    AppendLe32(bytes, v);
+    return bytes;
 }
 
 TEST(Bitmap, PlaceholderIsA16By16GreyRamp) {
@@ -60,7 +63,7 @@ TEST(Bitmap, PackedDibIsHeaderAndRowsBottomFirst) {
     ASSERT_EQ(dib.size(), 40u + 24u);
     std::vector<std::uint8_t> expected;
     for (std::uint32_t v : {40u, 3u, 2u}) {
-        const auto bytes = Le32(v);
+        const auto bytes = Le32Bytes(v);
         expected.insert(expected.end(), bytes.begin(), bytes.end());
     }
     expected.insert(expected.end(), {1, 0, 32, 0});
@@ -79,8 +82,8 @@ TEST(Bitmap, SaveAsBmpWrites24BitRowsBottomFirstPaddedWith0x20) {
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 2, file.begin() + 6), Le32(78));
-    EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 10, file.begin() + 14), Le32(54));
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 2, file.begin() + 6), Le32Bytes(78));
+    EXPECT_EQ(std::vector<std::uint8_t>(file.begin() + 10, file.begin() + 14), Le32Bytes(54));
     EXPECT_EQ(file[14], 40);
     EXPECT_EQ(file[14 + 14], 24);
     const std::vector<std::uint8_t> bottomRow = {10, 100, 201, 11,   101,  201,

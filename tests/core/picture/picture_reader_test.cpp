@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/text_exception.h"
-#include "fixture_bytes.h"
+#include "support/picture_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -20,29 +21,17 @@ Bytes FromText(const std::string& text) {
 
 // A 1 x 1 BMP of 24 bits whose pixel is blue 1, green 2, red 3.
 Bytes OnePixelBmp() {
-    Bytes file;
-    Append(file, {'B', 'M'});
-    PutLe32(file, 58);
-    PutLe32(file, 0);
-    PutLe32(file, 54);
-    PutLe32(file, 40);
-    PutLe32(file, 1);
-    PutLe32(file, 1);
-    PutLe16(file, 1);
-    PutLe16(file, 24);
-    file.resize(54, 0);
-    Append(file, {1, 2, 3, 0});
-    return file;
+    BmpFile bmp;
+    bmp.pixels = {1, 2, 3, 0};
+    return bmp.Build();
 }
 
 // A 1 x 1 PCX of 24 bits in three planes: red 9, green 8, blue 7.
 Bytes OnePixelPcx() {
-    Bytes file = {0x0A, 5, 1, 8};
-    file.resize(128, 0);
-    file[65] = 3;
-    file[66] = 2;
-    Append(file, {9, 0, 8, 0, 7, 0});
-    return file;
+    PcxFile pcx;
+    pcx.planes = 3;
+    pcx.data = {9, 0, 8, 0, 7, 0};
+    return pcx.Build();
 }
 
 struct Outcome {
@@ -71,16 +60,18 @@ struct RecognitionCase {
 std::vector<RecognitionCase> RecognitionCases() {
     const std::string unknown = "Decoder error: Unknown file type.\n";
     Bytes pict(600, 0);
-    pict[522] = 0x00, pict[523] = 0x11, pict[524] = 0x02, pict[525] = 0xFF;
-    Bytes epsOutside = {0xC5, 0xD0, 0xD3, 0xC6};
+    std::copy(kPictMarks[0].begin(), kPictMarks[0].end(), pict.begin() + kPictMarkAt);
+    Bytes epsOutside = FromSignature(kEpsSignature);
     epsOutside.resize(40, 0);
-    epsOutside[20] = 30, epsOutside[24] = 11;  // 11 bytes at 30 of a 40-byte file
-    Bytes bmpHeaderOnly = {'B', 'M'};
+    SetLe32(epsOutside.data() + kEpsTiffOffsetAt, 30);  // 11 bytes at 30 of a 40-byte file
+    SetLe32(epsOutside.data() + kEpsTiffLengthAt, 11);
+    Bytes gif = FromSignature(kGifSignature);
+    Append(gif, FromText("9a......"));
+    Bytes bmpHeaderOnly = FromSignature(kBmpSignature);
     return {
         {"TextNamedBmp", FromText("just some words\n"), "notes.bmp", 8, unknown},
         {"Empty", {}, "empty.png", 8, unknown},
-        {"Gif", FromText("GIF89a......"), "a.gif", 8,
-         "Decoder error: paintlib does not support gif.\n"},
+        {"Gif", gif, "a.gif", 8, "Decoder error: paintlib does not support gif.\n"},
         {"MetafileNameComesFirst", OnePixelBmp(), "drawing.wmf", 8, unknown},
         {"EnhancedMetafileNameAnyCase", OnePixelBmp(), "x.Emf.bmp", 8, unknown},
         {"Pict", pict, "a.pct", 8, unknown},
@@ -89,7 +80,7 @@ std::vector<RecognitionCase> RecognitionCases() {
         {"EpsTiffPreviewOutside", epsOutside, "a.eps", kErrorDecoding,
          "Decoder error: the TIFF preview (11 bytes at 30) lies outside the file\n"},
         {"PcxDamaged",
-         {0x0A, 5, 1, 8},
+         {kPcxMaker, 5, kPcxRunLengthEncoding, 8},
          "a.pcx",
          kErrorDecoding,
          "Decoder error: the file ends inside its 128-byte header\n"},
@@ -128,10 +119,10 @@ Bytes FirstPixel(const Bitmap& bitmap) {
 TEST(PictureReader, ReadsLibraryFormatsByContent) {
     const Bytes png = PngWriter().Encode(TwoPixels());
     const Bytes tiff = TiffWriter().Encode(TwoPixels());
-    Bytes eps = {0xC6, 0xD3, 0xD0, 0xC5};
+    Bytes eps = FromSignature(kEpsSwappedSignature);
     eps.resize(32, 0);
-    SetLe32(eps, 20, 32);
-    SetLe32(eps, 24, static_cast<std::uint32_t>(tiff.size()));
+    SetLe32(eps.data() + kEpsTiffOffsetAt, 32);
+    SetLe32(eps.data() + kEpsTiffLengthAt, static_cast<std::uint32_t>(tiff.size()));
     Append(eps, tiff);
     for (const auto& [bytes, name] :
          {std::pair{png, "photo.jpg"}, std::pair{tiff, "scan.png"}, std::pair{eps, "figure.eps"}}) {
@@ -148,10 +139,11 @@ TEST(PictureReader, ReadsLibraryFormatsByContent) {
 
 // Damaged library formats fail with the library's reason, not as unknown.
 TEST(PictureReader, DamagedLibraryFormatsFailAsDecoderErrors) {
-    const Bytes signatures[] = {{0x89, 'P', 'N', 'G', 13, 10, 26, 10},
-                                {0xFF, 0xD8, 0xFF, 0xE0},
-                                {0x49, 0x49, 0x2A, 0},
-                                {0x4D, 0x4D, 0, 0x2A}};
+    Bytes png = FromSignature(kPngSignature), jpeg = FromSignature(kJpegSignature);
+    Append(png, {13, 10, 26, 10});
+    Append(jpeg, {0xE0});
+    const Bytes signatures[] = {png, jpeg, FromSignature(kTiffIntelSignature),
+                                FromSignature(kTiffMotorolaSignature)};
     for (const Bytes& bytes : signatures) {
         const Outcome outcome = ReadExpectingFailure(bytes, "a");
         EXPECT_EQ(outcome.code, kErrorDecoding) << outcome.text;
@@ -218,10 +210,10 @@ TEST(PictureReader, FilesThatCannotBeOpened) {
 // A file claiming a huge picture is refused from its header, before anything
 // is allocated.
 TEST(PictureReader, HugeClaimIsRefusedAtOnce) {
-    Bytes bmp = OnePixelBmp();
-    SetLe32(bmp, 18, 100000);
-    SetLe32(bmp, 22, 100000);
-    const Outcome outcome = ReadExpectingFailure(bmp, "big.bmp");
+    BmpFile bmp;
+    bmp.width = bmp.height = 100000;
+    bmp.pixels = {1, 2, 3, 0};
+    const Outcome outcome = ReadExpectingFailure(bmp.Build(), "big.bmp");
     EXPECT_EQ(outcome.text,
               "Decoder error: the picture is too large (100000 x 100000 pixels; at most 65535 on "
               "a side and 268435456 in all)\n");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct PngFixture {
     std::vector<png_byte> paletteAlpha;  // tRNS of a palette picture
     bool greyOrColourKey = false;        // tRNS of a grey or RGB picture
     png_color_16 key = {};
+    int filters = 0;  // 0: libpng's choice, else PNG_FILTER_* flags
 };
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -55,6 +57,9 @@ std::vector<std::uint8_t> EncodeFixture(const PngFixture& fixture) {
     }
     if (fixture.greyOrColourKey) {
         png_set_tRNS(png, info, nullptr, 0, &fixture.key);
+    }
+    if (fixture.filters != 0) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, fixture.filters);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
@@ -165,6 +170,52 @@ TEST(PngReader, ReadsEveryColourTypeAndDepth) {
     }
 }
 
+// 8-bit RGB and RGBA files take the quick way: every row filter, image data
+// over several chunks, each row read back exactly.
+TEST(PngReader, ReadsEveryRowFilterOfEightBitColour) {
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                           PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    for (int type : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
+        for (int filter : filters) {
+            SCOPED_TRACE(std::to_string(type) + " " + std::to_string(filter));
+            const int channels = type == PNG_COLOR_TYPE_RGB ? 3 : 4;
+            PngFixture fixture;
+            fixture.width = 61;
+            fixture.height = 53;
+            fixture.colourType = type;
+            fixture.filters = filter;
+            std::uint32_t state = 12345;
+            Pixels expected;
+            for (int y = 0; y < fixture.height; ++y) {
+                Pixels row;
+                for (int x = 0; x < fixture.width; ++x) {
+                    std::uint8_t rgba[4];
+                    for (auto& v : rgba) {
+                        state = state * 1664525u + 1013904223u;
+                        v = static_cast<std::uint8_t>(x * 3 + y * 5 + (state >> 28));
+                    }
+                    row.insert(row.end(), rgba, rgba + channels);
+                    expected.insert(expected.end(),
+                                    {rgba[2], rgba[1], rgba[0],
+                                     static_cast<std::uint8_t>(channels == 4 ? rgba[3] : 255)});
+                }
+                fixture.rows.push_back(row);
+            }
+            const std::vector<std::uint8_t> file = EncodeFixture(fixture);
+            Bitmap bitmap;
+            std::string why;
+            ASSERT_TRUE(ReadPng(file.data(), file.size(), bitmap, why)) << why;
+            EXPECT_EQ(bitmap.HasAlpha(), channels == 4);
+            Pixels all;
+            for (int y = 0; y < bitmap.GetHeight(); ++y) {
+                const std::uint8_t* row = bitmap.GetRowTable()[y];
+                all.insert(all.end(), row, row + 4 * bitmap.GetWidth());
+            }
+            EXPECT_EQ(all, expected);
+        }
+    }
+}
+
 TEST(PngReader, InterlacedMatchesTheSamePictureStraight) {
     PngFixture fixture;
     fixture.width = 11;
@@ -260,7 +311,8 @@ TEST(PngReader, DamagedPixelDataGivesTheLibrarysMessage) {
 
 // A signature and an IHDR chunk with a valid CRC, and no pixel data.
 std::vector<std::uint8_t> HeaderOnly(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    std::vector<std::uint8_t> file(kPngSignature.begin(), kPngSignature.end());
+    file.insert(file.end(), {'\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
     std::vector<std::uint8_t> chunk = {'I', 'H', 'D', 'R'};
     for (std::uint32_t v : {width, height}) {
         for (int shift = 24; shift >= 0; shift -= 8) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -406,7 +407,8 @@ struct Entry {
 // A little-endian TIFF header and one directory of LONG entries, then 64
 // bytes that stand for the pixels.
 std::vector<std::uint8_t> Directory(const std::vector<Entry>& entries) {
-    std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    std::vector<std::uint8_t> file(kTiffIntelSignature.begin(), kTiffIntelSignature.end());
+    file.insert(file.end(), {8, 0, 0, 0});  // the directory's offset
     auto put16 = [&](unsigned v) {
         file.insert(file.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
     };
@@ -456,11 +458,14 @@ TEST(TiffReader, ThousandsOfUnknownTagsCostNoMemory) {
 }
 
 TEST(TiffReader, RefusesEmptyAndForeignBytes) {
-    const std::uint8_t text[] = "II* not really a TIFF";
-    for (std::size_t size : {std::size_t{0}, std::size_t{4}, sizeof text}) {
+    // The Intel mark's first three bytes, then text where its fourth belongs;
+    // the whole text is read with its terminating zero.
+    const std::string text = std::string(kTiffIntelSignature.substr(0, 3)) + " not really a TIFF";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.c_str());
+    for (std::size_t size : {std::size_t{0}, std::size_t{4}, text.size() + 1}) {
         Bitmap bitmap;
         std::string why;
-        EXPECT_FALSE(ReadTiff(text, size, bitmap, why));
+        EXPECT_FALSE(ReadTiff(bytes, size, bitmap, why));
         EXPECT_FALSE(why.empty());
     }
 }

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
 #include "support/temp_dir.h"
@@ -81,6 +84,34 @@ TEST(PngWriter, RoundTripsEveryByteAndStatesEightBitsOnlyWithAlpha) {
         ASSERT_TRUE(ReadPng(file.data(), file.size(), back, why)) << why;
         EXPECT_EQ(AllPixels(back), AllPixels(picture));
     }
+}
+
+// Pictures large enough to be deflated in two bands on two threads: the
+// bands must join into one stream that decodes to every pixel. Noise of
+// several strengths moves where the top band's stream ends within its last
+// byte and which compression level the bands take.
+TEST(PngWriter, BandsJoinIntoOneStreamThatDecodesToEveryPixel) {
+    SetThreadCount(2);
+    for (unsigned noise : {1u, 3u, 9u, 40u, 256u}) {
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::to_string(noise) + " " + std::to_string(seed));
+            std::mt19937 random(seed);
+            Bitmap picture;
+            picture.Create(700, 400 + static_cast<int>(seed), 32, true);
+            for (int y = 0; y < picture.GetHeight(); ++y) {
+                std::uint8_t* p = picture.GetRowTable()[y];
+                for (int x = 0; x < 4 * 700; ++x) {
+                    p[x] = static_cast<std::uint8_t>(x / 9 + y / 3 + random() % noise);
+                }
+            }
+            const Bytes file = PngWriter().Encode(picture);
+            Bitmap back;
+            std::string why;
+            ASSERT_TRUE(ReadPng(file.data(), file.size(), back, why)) << why;
+            EXPECT_EQ(AllPixels(back), AllPixels(picture));
+        }
+    }
+    SetThreadCount(0);
 }
 
 // A 32-bit BMP usually holds 0 in every fourth byte, with has alpha clear:
@@ -163,7 +194,9 @@ TEST(JpegWriter, WritesBaselineQuality75AndReadsBackClose) {
     const Bytes file = JpegWriter().Encode(picture);
     // A JFIF header, and a baseline frame (SOF0).
     ASSERT_GT(file.size(), 20u);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0xFF, 0xD8, 0xFF, 0xE0}));
+    Bytes jfif(kJpegSignature.begin(), kJpegSignature.end());
+    jfif.push_back(0xE0);  // the JFIF application marker
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), jfif);
     EXPECT_EQ(std::memcmp(file.data() + 6, "JFIF", 4), 0);
     bool baseline = false;
     std::size_t quantisation = 0;

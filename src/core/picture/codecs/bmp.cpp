@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/common/little_endian.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
 
 namespace {
@@ -30,20 +32,6 @@ enum Compression : std::uint32_t {
     kEmbeddedPng = 5,
     kAlphaBitFields = 6,
 };
-
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-
-bool Fail(std::string& why, std::string reason) {
-    why = std::move(reason);
-    return false;
-}
 
 std::string Hex(std::uint32_t value) {
     static const char digits[] = "0123456789ABCDEF";
@@ -344,7 +332,10 @@ bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLay
         return Fail(why, "the file ends after " + std::to_string(available / stride) + " of " +
                              std::to_string(layout.height) + " rows");
     }
-    bitmap.Create(static_cast<int>(layout.width), static_cast<int>(layout.height), 32, false);
+    if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
+                          false, why)) {
+        return false;
+    }
     std::uint8_t* const* rows = bitmap.GetRowTable();
     const std::uint8_t* in = data + layout.pixelOffset;
     for (std::int64_t stored = 0; stored < layout.height; ++stored, in += stride) {
@@ -474,7 +465,7 @@ class RleDecoder {
 }  // namespace
 
 bool ReadBmp(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
-    if (size < 2 || data[0] != 'B' || data[1] != 'M') {
+    if (!IsBmpFile(data, size)) {
         return Fail(why, "not a BMP file");
     }
     BmpLayout layout;
@@ -489,8 +480,16 @@ bool ReadBmp(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
         if (!RleDecoder(layout, nullptr, why).Decode(in, inSize)) {
             return false;
         }
-        bitmap.Create(static_cast<int>(layout.width), static_cast<int>(layout.height), 32, false);
+        if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
+                              false, why)) {
+            return false;
+        }
         return RleDecoder(layout, bitmap.GetRowTable(), why).Decode(in, inSize);
     }
     return DecodeUncompressed(data, size, layout, bitmap, why);
+}
+
+bool EncodeBmp(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string&) {
+    file = bitmap.EncodeBmp24();
+    return true;
 }

@@ -147,11 +147,12 @@ void OnProgress(j_common_ptr info) {
 // block cannot be had. Every C++ object lives and dies inside this call.
 bool CreatePicture(JpegSession* session, Bitmap* bitmap, int width, int height) noexcept {
     try {
-        bitmap->Create(width, height, 32, false);
-        return true;
-    } catch (const std::exception& error) {
-        std::snprintf(session->reason, sizeof session->reason, "%s", error.what());
-    } catch (...) {
+        std::string why;
+        if (bitmap->TryCreate(width, height, 32, false, why)) {
+            return true;
+        }
+        std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
+    } catch (...) {  // no memory for the reason's text
         std::snprintf(session->reason, sizeof session->reason, "out of memory");
     }
     return false;

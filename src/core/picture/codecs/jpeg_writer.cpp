@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes JPEG files through libjpeg with the library's default settings. As
-// in the reader, libjpeg's fatal errors longjmp back to EncodeJpeg across C
+// in the reader, libjpeg's fatal errors longjmp back to Compress across C
 // frames and callbacks that hold no object with a destructor.
 #include <csetjmp>
 #include <cstddef>
@@ -12,9 +12,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "core/common/file_io.h"
-#include "core/picture/image_files.h"
-#include "core/picture/text_exception.h"
+#include "core/picture/codecs/codec.h"
 
 namespace {
 
@@ -85,7 +83,7 @@ void TermDestination(j_compress_ptr info) {
 
 // All locals are trivially destructible: a longjmp back to the setjmp below
 // skips nothing.
-bool EncodeJpeg(JpegEncodeSession* session, const Bitmap* bitmap) {
+bool Compress(JpegEncodeSession* session, const Bitmap* bitmap) {
     j_compress_ptr info = &session->info;
     if (setjmp(session->jump) != 0) {
         return false;
@@ -140,9 +138,9 @@ bool EncodeJpeg(JpegEncodeSession* session, const Bitmap* bitmap) {
 
 }  // namespace
 
-std::vector<std::uint8_t> JpegWriter::Encode(const Bitmap& bitmap) {
+bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
-        throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as JPEG");
+        return Fail(why, "only 32-bit pictures can be written as JPEG");
     }
     JpegEncodeSession session;
     std::memset(&session, 0, sizeof session);
@@ -151,7 +149,7 @@ std::vector<std::uint8_t> JpegWriter::Encode(const Bitmap& bitmap) {
     session.errors.error_exit = OnErrorExit;
     session.errors.emit_message = OnMessage;
 
-    const bool encoded = EncodeJpeg(&session, &bitmap);
+    const bool encoded = Compress(&session, &bitmap);
     if (session.created) {
         jpeg_destroy_compress(&session.info);
     }
@@ -160,16 +158,8 @@ std::vector<std::uint8_t> JpegWriter::Encode(const Bitmap& bitmap) {
         ~FreeOutput() { std::free(buffer); }
     } output{session.destination.buffer};
     if (!encoded) {
-        throw CTextException(kErrorEncoding,
-                             std::string("encoding the JPEG file failed: ") + session.reason);
+        return Fail(why, std::string("encoding the JPEG file failed: ") + session.reason);
     }
-    return std::vector<std::uint8_t>(output.buffer, output.buffer + session.destination.used);
-}
-
-void JpegWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = Encode(bitmap);
-    std::string why;
-    if (!WriteFileReplacing(path, bytes, why)) {
-        throw CTextException(kErrorFileAccess, why);
-    }
+    file.assign(output.buffer, output.buffer + session.destination.used);
+    return true;
 }

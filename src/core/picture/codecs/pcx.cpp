@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/common/little_endian.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
 
 namespace {
@@ -17,15 +19,6 @@ constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kHeaderPalette = 16;    // 16 entries of red, green, blue
 constexpr std::size_t kEndPaletteSize = 768;  // 256 entries of red, green, blue
 constexpr std::uint8_t kEndPaletteMarker = 0x0C;
-
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-bool Fail(std::string& why, std::string reason) {
-    why = std::move(reason);
-    return false;
-}
 
 bool IsReadableLayout(int bits, int planes) {
     switch (bits) {
@@ -126,10 +119,10 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
     if (size < kHeaderSize) {
         return Fail(why, "the file ends inside its 128-byte header");
     }
-    if (data[0] != 0x0A) {
+    if (data[0] != kPcxMaker) {
         return Fail(why, "not a PCX file");
     }
-    if (data[2] != 1) {
+    if (data[2] != kPcxRunLengthEncoding) {
         return Fail(
             why, "the encoding " + std::to_string(data[2]) + " is not the run-length coding (1)");
     }
@@ -179,7 +172,9 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
         dataEnd = layout.palette - 1;
     }
 
-    bitmap.Create(layout.width, static_cast<int>(height), 32, false);
+    if (!bitmap.TryCreate(layout.width, static_cast<int>(height), 32, false, why)) {
+        return false;
+    }
     std::vector<std::uint8_t> line(layout.bytesPerLine * static_cast<std::size_t>(layout.planes));
     RunDecoder decoder(data + kHeaderSize, dataEnd);
     for (int y = 0; y < height; ++y) {

@@ -6,14 +6,10 @@
 #include <string>
 
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
 
 namespace {
-
-bool Fail(std::string& why, std::string reason) {
-    why = std::move(reason);
-    return false;
-}
 
 bool IsSpace(std::uint8_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -76,10 +72,10 @@ class Tokens {
 }  // namespace
 
 bool ReadPgm(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
-    if (size < 2 || data[0] != 'P' || (data[1] != '2' && data[1] != '5')) {
+    if (!IsPgmFile(data, size)) {
         return Fail(why, "not a PGM file");
     }
-    const bool binary = data[1] == '5';
+    const bool binary = StartsWith(data, size, kPgmBinarySignature);
     Tokens tokens(data, size, 2);
     std::uint32_t width = 0, height = 0, maximum = 0;
     if (!tokens.Number(1u << 30, width) || !tokens.Number(1u << 30, height) ||
@@ -103,7 +99,9 @@ bool ReadPgm(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
                              std::to_string(height) + " rows");
     }
 
-    bitmap.Create(static_cast<int>(width), static_cast<int>(height), 32, false);
+    if (!bitmap.TryCreate(static_cast<int>(width), static_cast<int>(height), 32, false, why)) {
+        return false;
+    }
     const std::uint8_t* in = data + tokens.Position();
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t* out = bitmap.GetRowTable()[y];

@@ -19,6 +19,7 @@
 #include <png.h>
 
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/png_plain_reader.h"
 #include "core/picture/picture_limits.h"
 
 namespace {
@@ -96,11 +97,12 @@ bool CreatePicture(PngSession* session, Bitmap* bitmap, png_uint_32 width, png_u
             std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
             return false;
         }
-        bitmap->Create(static_cast<int>(width), static_cast<int>(height), 32, hasAlpha);
-        return true;
-    } catch (const std::exception& error) {
-        std::snprintf(session->reason, sizeof session->reason, "%s", error.what());
-    } catch (...) {
+        if (bitmap->TryCreate(static_cast<int>(width), static_cast<int>(height), 32, hasAlpha,
+                              why)) {
+            return true;
+        }
+        std::snprintf(session->reason, sizeof session->reason, "%s", why.c_str());
+    } catch (...) {  // no memory for the reason's text
         std::snprintf(session->reason, sizeof session->reason, "out of memory");
     }
     return false;
@@ -158,6 +160,11 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
 }  // namespace
 
 bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
+    // The common files take the quick way; the rest, and every file with a
+    // fault, go through libpng, which says what is wrong.
+    if (ReadPlainPng(data, size, bitmap)) {
+        return true;
+    }
     PngSession session;
     std::memset(&session, 0, sizeof session);
     session.data = data;

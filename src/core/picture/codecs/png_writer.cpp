@@ -1,141 +1,266 @@
 // SPDX-License-Identifier: MIT
-// Writes 8-bit RGBA PNG files through libpng. As in the reader, libpng's
-// fatal errors longjmp back to EncodePng across C frames and callbacks that
-// hold no object with a destructor; the output grows in a malloc'd block.
-#include <csetjmp>
+// Writes 8-bit RGBA PNG files. The rows are filtered here, each with the
+// filter that suits it best, and deflated with libdeflate: the top and the
+// bottom band of rows on two threads at once, joined into one zlib stream.
+#include <zlib.h>
+
+#include <libdeflate.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
-#include <png.h>
-
-#include "core/common/file_io.h"
-#include "core/picture/image_files.h"
-#include "core/picture/text_exception.h"
+#include "core/common/thread_pool.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/png_rows.h"
 
 namespace {
 
-constexpr std::size_t kReasonSize = 512;
+// libdeflate has no strategy for filtered image data: on noisy pictures its
+// quickest level, which seldom looks for long matches, gives the smallest
+// files, on smooth ones a thorough level does. A sample of each band decides.
+constexpr int kQuickLevel = 1;
+constexpr int kThoroughLevel = 8;
+constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
+// Image data goes out in chunks of this many bytes.
+constexpr std::size_t kChunkData = std::size_t{1} << 20;
+// Below this many bytes of image data one band does it all.
+constexpr std::size_t kBandedBytes = std::size_t{1} << 20;
+// The top band's share of the rows, in percent: its thread also walks its
+// stream once more to find the last block (see JoinableEnd).
+constexpr std::size_t kTopBandPercent = 44;
 
-struct PngEncodeSession {
-    png_structp png;
-    png_infop info;
-    std::uint8_t* output;
-    std::size_t used;
-    std::size_t capacity;
-    png_bytep row;  // one row in red, green, blue, alpha
-    char reason[kReasonSize];
+void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
+              std::size_t length) {
+    PutBig32(out, static_cast<std::uint32_t>(length));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + length);
+    PutBig32(out, libdeflate_crc32(0, out.data() + start, length + 4));
+}
+
+// One band of rows, filtered into `filtered` (a filter byte and the row,
+// red, green, blue, alpha) and deflated on its own.
+struct Band {
+    std::size_t firstRow = 0;
+    std::size_t rows = 0;
+    std::vector<std::uint8_t> deflated;
+    std::uint32_t adler = 1;
+    bool ok = false;
 };
 
-[[noreturn]] void OnError(png_structp png, png_const_charp message) {
-    auto* session = static_cast<PngEncodeSession*>(png_get_error_ptr(png));
-    std::snprintf(session->reason, sizeof session->reason, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
-
-void WriteToMemory(png_structp png, png_bytep bytes, png_size_t length) {
-    auto* session = static_cast<PngEncodeSession*>(png_get_io_ptr(png));
-    if (length > session->capacity - session->used) {
-        std::size_t capacity = session->capacity == 0 ? 64 * 1024 : session->capacity;
-        while (capacity - session->used < length) {
-            if (capacity > SIZE_MAX / 2) {
-                png_error(png, "the PNG file is too large");
-            }
-            capacity *= 2;
-        }
-        auto* grown = static_cast<std::uint8_t*>(std::realloc(session->output, capacity));
-        if (grown == nullptr) {
-            png_error(png, "out of memory for the PNG file");
-        }
-        session->output = grown;
-        session->capacity = capacity;
+// Red, green, blue and alpha of one picture row; without alpha, opaque
+// whatever the fourth byte holds.
+void RgbaRow(const std::uint8_t* pixel, std::size_t width, bool keepAlpha, std::uint8_t* out) {
+    for (std::size_t x = 0; x < width; ++x, pixel += 4, out += 4) {
+        out[0] = pixel[2];
+        out[1] = pixel[1];
+        out[2] = pixel[0];
+        out[3] = keepAlpha ? pixel[3] : 0xFF;
     }
-    std::memcpy(session->output + session->used, bytes, length);
-    session->used += length;
 }
 
-void FlushMemory(png_structp) {}
-
-// All locals are trivially destructible: a longjmp back to the setjmp below
-// skips nothing.
-bool EncodePng(PngEncodeSession* session, const Bitmap* bitmap) {
-    png_structp png = session->png;
-    png_infop info = session->info;
-    if (setjmp(png_jmpbuf(png)) != 0) {
+bool FilterBand(const Bitmap& bitmap, Band& band, std::uint8_t* filtered) {
+    const std::size_t width = static_cast<std::size_t>(bitmap.GetWidth());
+    const std::size_t bytes = 4 * width;
+    const bool keepAlpha = bitmap.HasAlpha();
+    std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[6 * bytes + 1]());
+    if (!work) {
         return false;
     }
-    png_set_write_fn(png, session, WriteToMemory, FlushMemory);
-    const auto width = static_cast<png_uint_32>(bitmap->GetWidth());
-    const auto height = static_cast<png_uint_32>(bitmap->GetHeight());
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (bitmap->HasAlpha()) {
-        png_color_8 significant = {};
-        significant.red = significant.green = significant.blue = significant.alpha = 8;
-        png_set_sBIT(png, info, &significant);
+    std::uint8_t* previous = work.get();  // zeros above the top row
+    std::uint8_t* current = previous + bytes;
+    std::uint8_t* scratch = current + bytes;
+    const std::uint8_t* const* rows = bitmap.GetRowTable();
+    if (band.firstRow > 0) {
+        RgbaRow(rows[band.firstRow - 1], width, keepAlpha, previous);
     }
-    png_write_info(png, info);
+    for (std::size_t y = band.firstRow; y < band.firstRow + band.rows; ++y) {
+        RgbaRow(rows[y], width, keepAlpha, current);
+        FilterPngRow(current, previous, bytes, filtered + (y - band.firstRow) * (bytes + 1),
+                     scratch);
+        std::swap(previous, current);
+    }
+    return true;
+}
 
-    session->row = static_cast<png_bytep>(png_malloc(png, std::size_t{4} * width));
-    const std::uint8_t* const* rows = bitmap->GetRowTable();
-    // A picture without alpha is written opaque whatever its fourth byte
-    // holds: a 32-bit BMP usually stores 0 there, which as alpha would make
-    // the whole picture invisible.
-    const bool keepAlpha = bitmap->HasAlpha();
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const std::uint8_t* pixel = rows[y];
-        png_bytep out = session->row;
-        for (png_uint_32 x = 0; x < width; ++x, pixel += 4, out += 4) {
-            out[0] = pixel[2];
-            out[1] = pixel[1];
-            out[2] = pixel[0];
-            out[3] = keepAlpha ? pixel[3] : 0xFF;
-        }
-        png_write_row(png, session->row);
+// The bytes of deflating `data` at `level`; 0 when that fails.
+std::size_t DeflatedSize(int level, const std::uint8_t* data, std::size_t size,
+                         std::vector<std::uint8_t>& out) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+    if (compressor == nullptr) {
+        return 0;
     }
-    png_write_end(png, info);
+    std::size_t used = 0;
+    try {
+        out.resize(libdeflate_deflate_compress_bound(compressor, size));
+        used = libdeflate_deflate_compress(compressor, data, size, out.data(), out.size());
+    } catch (const std::bad_alloc&) {
+    }
+    libdeflate_free_compressor(compressor);
+    return used;
+}
+
+// The level that makes the smaller stream of a sample from the middle.
+int ChooseLevel(const std::uint8_t* filtered, std::size_t size) {
+    if (size <= 2 * kSampleBytes) {
+        return kThoroughLevel;
+    }
+    const std::uint8_t* sample = filtered + (size - kSampleBytes) / 2;
+    std::vector<std::uint8_t> scratch;
+    const std::size_t quick = DeflatedSize(kQuickLevel, sample, kSampleBytes, scratch);
+    const std::size_t thorough = DeflatedSize(kThoroughLevel, sample, kSampleBytes, scratch);
+    return quick != 0 && quick <= thorough ? kQuickLevel : kThoroughLevel;
+}
+
+// Deflates the band raw (no zlib header or sum) into band.deflated.
+bool DeflateBand(Band& band, const std::uint8_t* filtered, std::size_t size) {
+    const std::size_t used =
+        DeflatedSize(ChooseLevel(filtered, size), filtered, size, band.deflated);
+    band.deflated.resize(used);
+    band.adler = libdeflate_adler32(1, filtered, size);
+    return used > 0;
+}
+
+// libdeflate ends every stream with a final block. For a stream that more
+// blocks follow, that block's "final" bit is cleared and an empty stored
+// block brings the stream to a byte boundary, as parallel gzip tools join
+// their pieces. zlib's inflate, stopping at every block boundary, tells
+// where the last block starts and how many bits of the last byte are unused.
+bool JoinableEnd(std::vector<std::uint8_t>& deflated, std::size_t rawSize) {
+    z_stream stream = {};
+    if (inflateInit2(&stream, -15) != Z_OK) {
+        return false;
+    }
+    std::unique_ptr<std::uint8_t[]> sink(new (std::nothrow) std::uint8_t[1 << 16]);
+    stream.next_in = deflated.data();
+    stream.avail_in = static_cast<uInt>(deflated.size());
+    std::size_t lastHeaderByte = 0;
+    int lastHeaderBit = 0;
+    int unusedAtEnd = -1;
+    int result = Z_OK;
+    while (sink && result == Z_OK) {
+        stream.next_out = sink.get();
+        stream.avail_out = 1 << 16;
+        result = inflate(&stream, Z_BLOCK);
+        if (result != Z_OK || (stream.data_type & 128) == 0) {
+            continue;
+        }
+        // At a block boundary. After the last block: the stream ends here.
+        const int unused = stream.data_type & 7;
+        if ((stream.data_type & 64) != 0) {
+            if (stream.total_in == deflated.size()) {
+                unusedAtEnd = unused;
+            }
+            break;
+        }
+        // Before another block: its header starts at the next unread bit.
+        const std::size_t consumed = stream.total_in;
+        lastHeaderByte = unused > 0 ? consumed - 1 : consumed;
+        lastHeaderBit = unused > 0 ? 8 - unused : 0;
+    }
+    const bool whole = unusedAtEnd >= 0 && stream.total_out == rawSize;
+    inflateEnd(&stream);
+    if (!whole || deflated.empty()) {
+        return false;
+    }
+    deflated[lastHeaderByte] &= static_cast<std::uint8_t>(~(1u << lastHeaderBit));
+    // The unused bits are zeros; an empty stored block is three zero bits,
+    // then zeros up to the byte boundary, then its length 0 and the length's
+    // complement.
+    deflated.back() &= static_cast<std::uint8_t>(0xFFu >> unusedAtEnd);
+    if (unusedAtEnd < 3) {
+        deflated.push_back(0);
+    }
+    deflated.insert(deflated.end(), {0x00, 0x00, 0xFF, 0xFF});
     return true;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
+bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
-        throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as PNG");
+        return Fail(why, "only 32-bit pictures can be written as PNG");
     }
-    PngEncodeSession session;
-    std::memset(&session, 0, sizeof session);
-    session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
-    if (session.png != nullptr) {
-        session.info = png_create_info_struct(session.png);
+    const std::size_t width = static_cast<std::size_t>(bitmap.GetWidth());
+    const std::size_t height = static_cast<std::size_t>(bitmap.GetHeight());
+    if (width == 0 || height == 0) {
+        return Fail(why, "encoding the PNG file failed: a PNG picture has at least one pixel");
     }
-    bool encoded = false;
-    if (session.png != nullptr && session.info != nullptr) {
-        encoded = EncodePng(&session, &bitmap);
-        png_free(session.png, session.row);
-    } else {
-        std::snprintf(session.reason, sizeof session.reason, "out of memory for the PNG encoder");
+    const std::size_t line = 4 * width + 1;
+    const std::size_t total = line * height;
+    std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[total + 1]);
+    if (!filtered) {
+        return Fail(why, "encoding the PNG file failed: out of memory");
     }
-    png_destroy_write_struct(&session.png, &session.info);
-    struct FreeOutput {
-        std::uint8_t* buffer;
-        ~FreeOutput() { std::free(buffer); }
-    } output{session.output};
-    if (!encoded) {
-        throw CTextException(kErrorEncoding,
-                             std::string("encoding the PNG file failed: ") + session.reason);
-    }
-    return std::vector<std::uint8_t>(output.buffer, output.buffer + session.used);
-}
 
-void PngWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = Encode(bitmap);
-    std::string why;
-    if (!WriteFileReplacing(path, bytes, why)) {
-        throw CTextException(kErrorFileAccess, why);
+    Band bands[2];
+    const bool banded = total >= kBandedBytes && height >= 2 && ThreadCount() > 1;
+    bands[0].rows = banded ? std::max<std::size_t>(1, height * kTopBandPercent / 100) : height;
+    bands[1].firstRow = bands[0].rows;
+    bands[1].rows = height - bands[0].rows;
+    const int count = banded ? 2 : 1;
+    ParallelFor(count, [&](int b) {
+        Band& band = bands[b];
+        std::uint8_t* start = filtered.get() + band.firstRow * line;
+        const std::size_t size = band.rows * line;
+        // Nothing may leave a worker thread but the result.
+        try {
+            band.ok = FilterBand(bitmap, band, start) && DeflateBand(band, start, size) &&
+                      (b == count - 1 || JoinableEnd(band.deflated, size));
+        } catch (const std::bad_alloc&) {
+            band.ok = false;
+        }
+    });
+    if (!bands[0].ok || (banded && !bands[1].ok)) {
+        return Fail(why, "encoding the PNG file failed: out of memory");
     }
+    filtered.reset();
+
+    try {
+        // The zlib stream: header (deflate, 32 KiB window, default level), the
+        // bands' blocks, and the sum of all the data.
+        std::vector<std::uint8_t> stream = {0x78, 0x9C};
+        std::uint32_t adler = bands[0].adler;
+        for (int b = 0; b < count; ++b) {
+            stream.insert(stream.end(), bands[b].deflated.begin(), bands[b].deflated.end());
+            bands[b].deflated = std::vector<std::uint8_t>();
+            if (b > 0) {
+                adler = static_cast<std::uint32_t>(adler32_combine(
+                    adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
+            }
+        }
+        PutBig32(stream, adler);
+
+        file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+        file.reserve(stream.size() + stream.size() / kChunkData * 12 + 128);
+        std::vector<std::uint8_t> header;
+        PutBig32(header, static_cast<std::uint32_t>(width));
+        PutBig32(header, static_cast<std::uint32_t>(height));
+        header.insert(header.end(),
+                      {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
+        PutChunk(file, "IHDR", header.data(), header.size());
+        if (bitmap.HasAlpha()) {
+            const std::uint8_t significant[4] = {8, 8, 8, 8};
+            PutChunk(file, "sBIT", significant, 4);
+        }
+        for (std::size_t at = 0; at < stream.size(); at += kChunkData) {
+            PutChunk(file, "IDAT", stream.data() + at, std::min(kChunkData, stream.size() - at));
+        }
+        PutChunk(file, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+        return Fail(why, "encoding the PNG file failed: out of memory");
+    }
+    return true;
 }

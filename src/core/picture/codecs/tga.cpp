@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/little_endian.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/picture_limits.h"
 
@@ -23,15 +24,6 @@ enum ImageType {
     kGrey = 3,
     kRunLengthFlag = 8,
 };
-
-std::uint16_t Le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-bool Fail(std::string& why, std::string reason) {
-    why = std::move(reason);
-    return false;
-}
 
 // One stored pixel of 15, 16, 24 or 32 bits as blue, green, red, alpha.
 void DecodeColour(const std::uint8_t* in, int bits, bool keepAlpha, std::uint8_t* out) {
@@ -201,7 +193,10 @@ bool ReadTga(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
                              : EndsAfter(static_cast<int>(rowsThere), layout.height));
     }
 
-    bitmap.Create(layout.width, layout.height, 32, layout.keepAlpha && layout.bits == 32);
+    if (!bitmap.TryCreate(layout.width, layout.height, 32, layout.keepAlpha && layout.bits == 32,
+                          why)) {
+        return false;
+    }
     PixelWriter writer(layout, bitmap, why);
     const std::uint8_t* in = data + at;
     const std::uint8_t* end = data + size;

@@ -349,7 +349,10 @@ bool DecodeThroughRgba(TIFF* tiff, TiffMemoryFile& file, const TiffLayout& layou
         why = message[0] != '\0' ? message : "this kind of TIFF file is not supported";
         return false;
     }
-    bitmap.Create(static_cast<int>(layout.width), static_cast<int>(layout.height), 32, false);
+    if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
+                          false, why)) {
+        return false;
+    }
     auto* raster = reinterpret_cast<std::uint32_t*>(bitmap.GetRowTable()[layout.height - 1]);
     if (TIFFReadRGBAImageOriented(tiff, layout.width, layout.height, raster, ORIENTATION_BOTLEFT,
                                   1) != 1) {
@@ -386,8 +389,10 @@ bool ReadTiff(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::s
         if (!ReadableByHand(layout)) {
             return DecodeThroughRgba(tiff, file, layout, bitmap, why);
         }
-        bitmap.Create(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
-                      layout.hasAlpha);
+        if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
+                              layout.hasAlpha, why)) {
+            return false;
+        }
         if (!DecodeSamples(tiff, file, layout, bitmap, why)) {
             return false;
         }

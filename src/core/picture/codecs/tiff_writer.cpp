@@ -2,33 +2,32 @@
 // Writes uncompressed 8-bit RGB TIFF files through libtiff, one scanline a
 // row, with the library's default strip layout.
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "core/common/file_io.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/tiff_memory_stream.h"
-#include "core/picture/image_files.h"
-#include "core/picture/text_exception.h"
 
 namespace {
 
-[[noreturn]] void Fail(const TiffMemoryFile& file, const char* fallback) {
-    throw CTextException(kErrorEncoding, std::string("encoding the TIFF file failed: ") +
-                                             (file.HasError() ? file.Reason() : fallback));
+bool LibraryFailure(const TiffMemoryFile& file, const char* fallback, std::string& why) {
+    return Fail(why, std::string("encoding the TIFF file failed: ") +
+                         (file.HasError() ? file.Reason() : fallback));
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> TiffWriter::Encode(const Bitmap& bitmap) {
+bool EncodeTiff(const Bitmap& bitmap, std::vector<std::uint8_t>& output, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
-        throw CTextException(kErrorEncoding, "only 32-bit pictures can be written as TIFF");
+        return Fail(why, "only 32-bit pictures can be written as TIFF");
     }
     // libtiff would write an empty picture, which no reader accepts.
     if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
-        throw CTextException(kErrorEncoding, "a picture without pixels cannot be written as TIFF");
+        return Fail(why, "a picture without pixels cannot be written as TIFF");
     }
     TiffMemoryFile file;
     if (!file.Open()) {
-        Fail(file, "the TIFF encoder cannot be started");
+        return LibraryFailure(file, "the TIFF encoder cannot be started", why);
     }
     TIFF* tiff = file.Handle();
     const auto width = static_cast<std::uint32_t>(bitmap.GetWidth());
@@ -40,7 +39,7 @@ std::vector<std::uint8_t> TiffWriter::Encode(const Bitmap& bitmap) {
                            TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
                            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1;
     if (!fieldsSet) {
-        Fail(file, "the TIFF fields cannot be set");
+        return LibraryFailure(file, "the TIFF fields cannot be set", why);
     }
 
     std::vector<std::uint8_t> rgb(std::size_t{3} * width);
@@ -53,19 +52,12 @@ std::vector<std::uint8_t> TiffWriter::Encode(const Bitmap& bitmap) {
             rgb[3 * x + 2] = pixel[0];
         }
         if (TIFFWriteScanline(tiff, rgb.data(), y, 0) != 1) {
-            Fail(file, "a row cannot be written");
+            return LibraryFailure(file, "a row cannot be written", why);
         }
     }
     if (!file.Close()) {
-        Fail(file, "the TIFF file cannot be completed");
+        return LibraryFailure(file, "the TIFF file cannot be completed", why);
     }
-    return std::move(file.Output());
-}
-
-void TiffWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = Encode(bitmap);
-    std::string why;
-    if (!WriteFileReplacing(path, bytes, why)) {
-        throw CTextException(kErrorFileAccess, why);
-    }
+    output = std::move(file.Output());
+    return true;
 }

@@ -1,294 +1,154 @@
 // SPDX-License-Identifier: MIT
 #include <climits>
-#include <optional>
-#include <string>
 
-#include <gtest/gtest.h>
-
-#include "core/picture/codecs/codec.h"
-#include "fixture_bytes.h"
+#include "decoder_cases.h"
 
 namespace {
 
-// Builds a BMP file: file header, info header of any defined size, bit masks,
-// palette and pixel bytes as given.
-struct BmpFile {
-    std::uint32_t headerSize = 40;
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t planes = 1;
-    std::uint16_t bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks;  // in the header from 52 bytes on, else after it
-    Bytes palette;
-    Bytes pixels;
-    std::optional<std::uint32_t> pixelOffset;
+// Blue 10, green 20, red 30 and blue 200, green 210, red 220.
+const std::vector<std::uint32_t> kTwoColours = {0x1E140A, 0xDCD2C8};
 
-    Bytes Build() const {
-        Bytes info;
-        PutLe32(info, headerSize);
-        if (headerSize == 12) {
-            PutLe16(info, static_cast<std::uint16_t>(width));
-            PutLe16(info, static_cast<std::uint16_t>(height));
-            PutLe16(info, planes);
-            PutLe16(info, bits);
-        } else {
-            PutLe32(info, static_cast<std::uint32_t>(width));
-            PutLe32(info, static_cast<std::uint32_t>(height));
-            PutLe16(info, planes);
-            PutLe16(info, bits);
-            PutLe32(info, compression);
-            PutLe32(info, 0);  // image size
-            PutLe32(info, 2835);
-            PutLe32(info, 2835);
-            PutLe32(info, colorsUsed);
-            PutLe32(info, 0);
-            if (headerSize > 40) {
-                for (std::uint32_t mask : masks) {
-                    PutLe32(info, mask);
-                }
-            }
-            if (headerSize < 0x10000 && info.size() < headerSize) {
-                info.resize(headerSize, 0);
-            }
-            if (headerSize == 40) {
-                for (std::uint32_t mask : masks) {
-                    PutLe32(info, mask);
-                }
-            }
-        }
-        Bytes file;
-        Append(file, {'B', 'M'});
-        const std::size_t offset = 14 + info.size() + palette.size();
-        PutLe32(file, static_cast<std::uint32_t>(offset + pixels.size()));
-        PutLe32(file, 0);
-        PutLe32(file, pixelOffset.value_or(static_cast<std::uint32_t>(offset)));
-        Append(file, info);
-        Append(file, palette);
-        Append(file, pixels);
-        return file;
-    }
-};
-
-// Palette entries blue, green, red, 0 (or three bytes for the OS/2 header).
-Bytes Palette(std::initializer_list<std::initializer_list<int>> entries) {
-    Bytes out;
-    for (auto entry : entries) {
-        Append(out, entry);
-    }
-    return out;
-}
-
-const Bytes kTwoColours = Palette({{10, 20, 30, 0}, {200, 210, 220, 0}});
-
-struct LoadCase {
-    const char* name;
-    BmpFile file;
-    int width, height;
-    std::vector<Bgra> pixels;
-};
-
-std::vector<LoadCase> LoadCases() {
-    std::vector<LoadCase> cases;
+void AddLoads(std::vector<DecoderCase>& cases) {
     {  // 24 bits, 2 x 2, bottom row stored first, rows padded to 8 bytes
         BmpFile f;
         f.width = 2, f.height = 2;
         Append(f.pixels, {1, 2, 3, 4, 5, 6, 0, 0, 11, 12, 13, 14, 15, 16, 0, 0});
-        cases.push_back({"Rgb24BottomUp",
-                         f,
-                         2,
-                         2,
-                         {{0, 0, 11, 12, 13, 255},
-                          {1, 0, 14, 15, 16, 255},
-                          {0, 1, 1, 2, 3, 255},
-                          {1, 1, 4, 5, 6, 255}}});
+        cases.push_back(Loads("Rgb24BottomUp", f.Build(), 2, 2,
+                              {{0, 0, 11, 12, 13, 255},
+                               {1, 0, 14, 15, 16, 255},
+                               {0, 1, 1, 2, 3, 255},
+                               {1, 1, 4, 5, 6, 255}}));
         f.height = -2;
-        cases.push_back({"Rgb24TopDown", f, 2, 2, {{0, 0, 1, 2, 3, 255}, {1, 1, 14, 15, 16, 255}}});
+        cases.push_back(Loads("Rgb24TopDown", f.Build(), 2, 2,
+                              {{0, 0, 1, 2, 3, 255}, {1, 1, 14, 15, 16, 255}}));
     }
     {  // 8 bits with two palette entries, 3 x 1
         BmpFile f;
         f.bits = 8, f.width = 3, f.colorsUsed = 2, f.palette = kTwoColours;
         Append(f.pixels, {1, 0, 1, 0});
-        cases.push_back(
-            {"Palette8", f, 3, 1, {{0, 0, 200, 210, 220, 255}, {1, 0, 10, 20, 30, 255}}});
+        cases.push_back(Loads("Palette8", f.Build(), 3, 1,
+                              {{0, 0, 200, 210, 220, 255}, {1, 0, 10, 20, 30, 255}}));
     }
     {  // 1 bit, 9 wide: the ninth pixel is in the second byte
         BmpFile f;
         f.bits = 1, f.width = 9, f.palette = kTwoColours;
         Append(f.pixels, {0b10100000, 0b10000000, 0, 0});
-        cases.push_back({"Palette1NineWide",
-                         f,
-                         9,
-                         1,
-                         {{0, 0, 200, 210, 220, 255},
-                          {1, 0, 10, 20, 30, 255},
-                          {2, 0, 200, 210, 220, 255},
-                          {8, 0, 200, 210, 220, 255}}});
+        cases.push_back(Loads("Palette1NineWide", f.Build(), 9, 1,
+                              {{0, 0, 200, 210, 220, 255},
+                               {1, 0, 10, 20, 30, 255},
+                               {2, 0, 200, 210, 220, 255},
+                               {8, 0, 200, 210, 220, 255}}));
     }
     {  // 4 bits, 3 x 1
         BmpFile f;
         f.bits = 4, f.width = 3, f.colorsUsed = 3;
-        f.palette = Palette({{0, 0, 0, 0}, {1, 1, 1, 0}, {9, 8, 7, 0}});
+        f.palette = {0x000000, 0x010101, 0x070809};
         Append(f.pixels, {0x21, 0x00, 0, 0});
-        cases.push_back({"Palette4",
-                         f,
-                         3,
-                         1,
-                         {{0, 0, 9, 8, 7, 255}, {1, 0, 1, 1, 1, 255}, {2, 0, 0, 0, 0, 255}}});
+        cases.push_back(Loads("Palette4", f.Build(), 3, 1,
+                              {{0, 0, 9, 8, 7, 255}, {1, 0, 1, 1, 1, 255}, {2, 0, 0, 0, 0, 255}}));
     }
     {  // the OS/2 core header: 16-bit sizes, palette entries of three bytes
         BmpFile f;
         f.headerSize = 12, f.bits = 1, f.width = 2, f.height = 2;
-        f.palette = Palette({{5, 6, 7}, {50, 60, 70}});
+        f.palette = {0x070605, 0x463C32};
         Append(f.pixels, {0b01000000, 0, 0, 0, 0b10000000, 0, 0, 0});
-        cases.push_back({"Os2CoreHeader",
-                         f,
-                         2,
-                         2,
-                         {{0, 0, 50, 60, 70, 255},
-                          {1, 0, 5, 6, 7, 255},
-                          {0, 1, 5, 6, 7, 255},
-                          {1, 1, 50, 60, 70, 255}}});
+        cases.push_back(Loads("Os2CoreHeader", f.Build(), 2, 2,
+                              {{0, 0, 50, 60, 70, 255},
+                               {1, 0, 5, 6, 7, 255},
+                               {0, 1, 5, 6, 7, 255},
+                               {1, 1, 50, 60, 70, 255}}));
     }
     {  // 16 bits without masks: 5-5-5
         BmpFile f;
         f.bits = 16, f.width = 2;
-        PutLe16(f.pixels, 0x7C00);  // red
-        PutLe16(f.pixels, 0x0210);  // green 16 of 31, blue 16 of 31
-        cases.push_back({"Rgb555", f, 2, 1, {{0, 0, 0, 0, 255, 255}, {1, 0, 132, 132, 0, 255}}});
+        AppendLe16(f.pixels, 0x7C00);  // red
+        AppendLe16(f.pixels, 0x0210);  // green 16 of 31, blue 16 of 31
+        cases.push_back(
+            Loads("Rgb555", f.Build(), 2, 1, {{0, 0, 0, 0, 255, 255}, {1, 0, 132, 132, 0, 255}}));
     }
     {  // 16 bits, 5-6-5 through bit fields after a 40-byte header
         BmpFile f;
         f.bits = 16, f.width = 2, f.compression = 3, f.masks = {0xF800, 0x07E0, 0x001F};
-        PutLe16(f.pixels, 0x07E0);  // green 63 of 63
-        PutLe16(f.pixels, 0x0821);  // red 1 of 31, green 1 of 63, blue 1 of 31
-        cases.push_back(
-            {"Rgb565BitFields", f, 2, 1, {{0, 0, 0, 255, 0, 255}, {1, 0, 8, 4, 8, 255}}});
+        AppendLe16(f.pixels, 0x07E0);  // green 63 of 63
+        AppendLe16(f.pixels, 0x0821);  // red 1 of 31, green 1 of 63, blue 1 of 31
+        cases.push_back(Loads("Rgb565BitFields", f.Build(), 2, 1,
+                              {{0, 0, 0, 255, 0, 255}, {1, 0, 8, 4, 8, 255}}));
     }
     {  // 16 bits, 5-6-5 with the masks inside a 52-byte header
         BmpFile f;
         f.headerSize = 52, f.bits = 16, f.compression = 3, f.masks = {0xF800, 0x07E0, 0x001F};
-        PutLe16(f.pixels, 0xF81F);
+        AppendLe16(f.pixels, 0xF81F);
         Append(f.pixels, {0, 0});
-        cases.push_back({"Rgb565V2Header", f, 1, 1, {{0, 0, 255, 0, 255, 255}}});
+        cases.push_back(Loads("Rgb565V2Header", f.Build(), 1, 1, {{0, 0, 255, 0, 255, 255}}));
     }
     {  // 32 bits: the fourth byte is kept as stored
         BmpFile f;
         f.bits = 32, f.width = 2;
         Append(f.pixels, {1, 2, 3, 0x80, 4, 5, 6, 0});
-        cases.push_back(
-            {"Bgrx32KeepsFourthByte", f, 2, 1, {{0, 0, 1, 2, 3, 0x80}, {1, 0, 4, 5, 6, 0}}});
+        cases.push_back(Loads("Bgrx32KeepsFourthByte", f.Build(), 2, 1,
+                              {{0, 0, 1, 2, 3, 0x80}, {1, 0, 4, 5, 6, 0}}));
     }
     {  // V5 header, bit fields with an alpha mask, top-down
         BmpFile f;
         f.headerSize = 124, f.bits = 32, f.compression = 3, f.height = -1;
         f.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
         Append(f.pixels, {30, 20, 10, 0x40});
-        cases.push_back({"V5BitFieldsWithAlpha", f, 1, 1, {{0, 0, 30, 20, 10, 0x40}}});
+        cases.push_back(Loads("V5BitFieldsWithAlpha", f.Build(), 1, 1, {{0, 0, 30, 20, 10, 0x40}}));
         // Colours come through the masks even when they are in another order.
         f.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
-        cases.push_back({"V5BitFieldsRgbaOrder", f, 1, 1, {{0, 0, 10, 20, 30, 0x40}}});
+        cases.push_back(Loads("V5BitFieldsRgbaOrder", f.Build(), 1, 1, {{0, 0, 10, 20, 30, 0x40}}));
     }
     {  // V4 header, 32 bits with 10-bit colour masks and no alpha mask: the
        // fourth byte is still the stored one, red bits and all
         BmpFile f;
         f.headerSize = 108, f.bits = 32, f.compression = 3;
         f.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
-        PutLe32(f.pixels, 0x80000000u | (0x3FFu << 20) | (0x200u << 10) | 0x004u);
-        cases.push_back({"V4TenBitMasks", f, 1, 1, {{0, 0, 1, 128, 255, 0xBF}}});
+        AppendLe32(f.pixels, 0x80000000u | (0x3FFu << 20) | (0x200u << 10) | 0x004u);
+        cases.push_back(Loads("V4TenBitMasks", f.Build(), 1, 1, {{0, 0, 1, 128, 255, 0xBF}}));
     }
     {  // RLE8: an encoded run, an absolute run of 3 (padded), a delta, line ends
         BmpFile f;
         f.bits = 8, f.compression = 1, f.width = 4, f.height = 3, f.colorsUsed = 3;
-        f.palette = Palette({{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}});
+        f.palette = {0x000000, 0x010101, 0x020202};
         Append(f.pixels, {4, 1, 0, 0,                // bottom row: 1 1 1 1
                           0, 3, 2, 1, 2, 0, 0, 0,    // middle row: 2 1 2 (0)
                           0, 2, 1, 0, 2, 2, 0, 1});  // delta to column 1 of the top row
-        cases.push_back({"Rle8",
-                         f,
-                         4,
-                         3,
-                         {{0, 2, 1, 1, 1, 255},
-                          {3, 2, 1, 1, 1, 255},
-                          {0, 1, 2, 2, 2, 255},
-                          {1, 1, 1, 1, 1, 255},
-                          {3, 1, 0, 0, 0, 255},
-                          {0, 0, 0, 0, 0, 255},
-                          {1, 0, 2, 2, 2, 255},
-                          {2, 0, 2, 2, 2, 255},
-                          {3, 0, 0, 0, 0, 255}}});
+        cases.push_back(Loads("Rle8", f.Build(), 4, 3,
+                              {{0, 2, 1, 1, 1, 255},
+                               {3, 2, 1, 1, 1, 255},
+                               {0, 1, 2, 2, 2, 255},
+                               {1, 1, 1, 1, 1, 255},
+                               {3, 1, 0, 0, 0, 255},
+                               {0, 0, 0, 0, 0, 255},
+                               {1, 0, 2, 2, 2, 255},
+                               {2, 0, 2, 2, 2, 255},
+                               {3, 0, 0, 0, 0, 255}}));
     }
     {  // RLE4: an encoded run alternates its two nibbles; absolute run of 3
         BmpFile f;
         f.bits = 4, f.compression = 2, f.width = 5, f.height = 2, f.colorsUsed = 3;
-        f.palette = Palette({{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}});
+        f.palette = {0x000000, 0x010101, 0x020202};
         Append(f.pixels, {5, 0x12, 0, 0,             // bottom row: 1 2 1 2 1
                           0, 3, 0x21, 0x20, 0, 1});  // top row: 2 1 2 (0 0)
-        cases.push_back({"Rle4",
-                         f,
-                         5,
-                         2,
-                         {{0, 1, 1, 1, 1, 255},
-                          {1, 1, 2, 2, 2, 255},
-                          {4, 1, 1, 1, 1, 255},
-                          {0, 0, 2, 2, 2, 255},
-                          {1, 0, 1, 1, 1, 255},
-                          {2, 0, 2, 2, 2, 255},
-                          {4, 0, 0, 0, 0, 255}}});
-    }
-    return cases;
-}
-
-class BmpLoads : public testing::TestWithParam<LoadCase> {};
-
-TEST_P(BmpLoads, GivesItsPixels) {
-    const LoadCase& c = GetParam();
-    const Bytes file = c.file.Build();
-    Bitmap bitmap;
-    std::string why;
-    ASSERT_TRUE(ReadBmp(file.data(), file.size(), bitmap, why)) << why;
-    ASSERT_EQ(bitmap.GetWidth(), c.width);
-    ASSERT_EQ(bitmap.GetHeight(), c.height);
-    EXPECT_EQ(bitmap.GetBitsPerPixel(), 32);
-    EXPECT_FALSE(bitmap.HasAlpha());
-    for (const Bgra& p : c.pixels) {
-        const std::uint8_t* px = bitmap.GetRowTable()[p.y] + 4 * p.x;
-        EXPECT_EQ((Bytes{px, px + 4}), (Bytes{p.b, p.g, p.r, p.a}))
-            << "pixel (" << p.x << ", " << p.y << ")";
+        cases.push_back(Loads("Rle4", f.Build(), 5, 2,
+                              {{0, 1, 1, 1, 1, 255},
+                               {1, 1, 2, 2, 2, 255},
+                               {4, 1, 1, 1, 1, 255},
+                               {0, 0, 2, 2, 2, 255},
+                               {1, 0, 1, 1, 1, 255},
+                               {2, 0, 2, 2, 2, 255},
+                               {4, 0, 0, 0, 0, 255}}));
     }
 }
 
-// Every shorter copy of a good file fails with a reason and reads nothing
-// beyond its end (each prefix lives in a block of exactly its size).
-TEST_P(BmpLoads, EveryTruncatedCopyFails) {
-    const Bytes file = GetParam().file.Build();
-    for (std::size_t length = 0; length < file.size(); ++length) {
-        const Bytes prefix(file.begin(), file.begin() + length);
-        Bitmap bitmap;
-        std::string why;
-        EXPECT_FALSE(ReadBmp(prefix.data(), prefix.size(), bitmap, why)) << length;
-        EXPECT_FALSE(why.empty());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Bmp, BmpLoads, testing::ValuesIn(LoadCases()),
-                         [](const auto& row) { return std::string(row.param.name); });
-
-struct RefusalCase {
-    const char* name;
-    BmpFile file;
-    std::string reason;
-};
-
-std::vector<RefusalCase> RefusalCases() {
-    std::vector<RefusalCase> cases;
+// Each refusal changes one thing in a good 2 x 2 file of 24 bits.
+void AddRefusals(std::vector<DecoderCase>& cases) {
     auto add = [&](const char* name, auto change, std::string reason) {
         BmpFile f;
         f.width = 2, f.height = 2;
         f.pixels.assign(16, 0);
         change(f);
-        cases.push_back({name, f, std::move(reason)});
+        cases.push_back(Refused(name, f.Build(), std::move(reason)));
     };
     add(
         "OverflowingSize",
@@ -455,27 +315,13 @@ std::vector<RefusalCase> RefusalCases() {
     add(
         "HeaderSize64", [](BmpFile& f) { f.headerSize = 64; },
         "the info header size 64 is not one the BMP format defines");
-    return cases;
 }
-
-class BmpRefuses : public testing::TestWithParam<RefusalCase> {};
-
-TEST_P(BmpRefuses, WithAReason) {
-    const RefusalCase& c = GetParam();
-    const Bytes file = c.file.Build();
-    Bitmap bitmap;
-    std::string why;
-    EXPECT_FALSE(ReadBmp(file.data(), file.size(), bitmap, why));
-    EXPECT_EQ(why, c.reason);
-    // Whatever happened, the bitmap is whole: every row can be reached.
-    const int w = bitmap.GetWidth(), h = bitmap.GetHeight();
-    if (h > 0) {
-        EXPECT_NE(bitmap.GetRowTable()[h - 1], nullptr);
-    }
-    EXPECT_GE(w, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bmp, BmpRefuses, testing::ValuesIn(RefusalCases()),
-                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+std::vector<DecoderCase> BmpCases() {
+    std::vector<DecoderCase> cases;
+    AddLoads(cases);
+    AddRefusals(cases);
+    return cases;
+}

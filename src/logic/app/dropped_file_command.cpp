@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#include "logic/app/dropped_file_command.h"
+
+#include "core/project/dropped_file.h"
+#include "logic/app/control_ids.h"
+
+int DroppedFileCommand(const std::string& path) {
+    switch (ClassifyDroppedPath(path)) {
+        case DroppedKind::Filter:
+            return kIdSelectFilter;
+        case DroppedKind::Project:
+            return kIdLoadProject;
+        case DroppedKind::Picture:
+            break;
+    }
+    return kIdLoadPicture;
+}
