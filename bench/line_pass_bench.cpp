@@ -13,7 +13,7 @@
 #include "core/common/thread_pool.h"
 #include "core/effects/median.h"
 #include "core/filter/fir_pass.h"
-#include "core/filter/kernel_paths.h"
+#include "core/lines/kernel_paths.h"
 
 namespace {
 

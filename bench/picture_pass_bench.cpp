@@ -14,8 +14,8 @@
 #include "bench_pictures.h"
 #include "core/common/thread_pool.h"
 #include "core/filter/filter_engine.h"
-#include "core/filter/kernel_paths.h"
 #include "core/filter/plane_kernels.h"
+#include "core/lines/kernel_paths.h"
 #include "core/picture/undo_history.h"
 
 namespace {
@@ -101,11 +101,11 @@ void ReadPass(Bitmap& picture, Planes& planes, ColorMatrix matrix) {
 
 void BM_BuildPlanesRGB(benchmark::State& state) {
     RunPass(state, kPixelBytes + 3 * kSampleBytes,
-            [](Bitmap& b, Planes& p) { ReadPass(b, p, ColorMatrix::RGB); });
+            [](Bitmap& b, Planes& p) { ReadPass(b, p, ColorMatrix::kRgb); });
 }
 void BM_BuildPlanesYUV(benchmark::State& state) {
     RunPass(state, kPixelBytes + 3 * kSampleBytes,
-            [](Bitmap& b, Planes& p) { ReadPass(b, p, ColorMatrix::YUV); });
+            [](Bitmap& b, Planes& p) { ReadPass(b, p, ColorMatrix::kYuv); });
 }
 void BM_ToYUV(benchmark::State& state) {
     RunPass(state, 6 * kSampleBytes, [](Bitmap&, Planes& p) {
@@ -123,11 +123,11 @@ void ComposePass(Bitmap& b, Planes& p, ColorMatrix matrix) {
 }
 void BM_ComposeRGB(benchmark::State& state) {
     RunPass(state, 2 * kPixelBytes + 3 * kSampleBytes,
-            [](Bitmap& b, Planes& p) { ComposePass(b, p, ColorMatrix::RGB); });
+            [](Bitmap& b, Planes& p) { ComposePass(b, p, ColorMatrix::kRgb); });
 }
 void BM_ComposeYUV(benchmark::State& state) {
     RunPass(state, 2 * kPixelBytes + 3 * kSampleBytes,
-            [](Bitmap& b, Planes& p) { ComposePass(b, p, ColorMatrix::YUV); });
+            [](Bitmap& b, Planes& p) { ComposePass(b, p, ColorMatrix::kYuv); });
 }
 BENCHMARK(BM_BuildPlanesRGB)
     ->ArgName("threads")

@@ -25,7 +25,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 FilterSettings BenchSettings(bool horizontal) {
     FilterSettings settings;
-    settings.matrix = ColorMatrix::YUV;
+    settings.matrix = ColorMatrix::kYuv;
     settings.horizontal = horizontal;
     settings.coefficients = MakeTaps(kTaps);
     settings.originalWeight = 0.25f;

@@ -11,175 +11,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/picture/bitmap.h"
 #include "core/picture/codecs/signatures.h"
-#include "core/response/plot_painting.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
-#include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/effects/coring_dlg.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/effects/median_dlg.h"
+#include "support/fake_ui.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class MemorySettings : public SettingsStore {
-  public:
-    bool KeyExists(const std::string& key) override { return m_keys.count(key) != 0; }
-    bool CreateKey(const std::string& key, const std::string&) override {
-        m_keys[key];
-        return true;
-    }
-    bool QueryString(const std::string& key, const std::string& name, std::string& value) override {
-        const auto k = m_keys.find(key);
-        if (k == m_keys.end() || k->second.count(name) == 0) {
-            return false;
-        }
-        value = k->second[name];
-        return true;
-    }
-    bool SetString(const std::string& key, const std::string& name,
-                   const std::string& text) override {
-        m_keys[key][name] = text;
-        return true;
-    }
-
-  private:
-    std::map<std::string, std::map<std::string, std::string>> m_keys;
-};
-
-// Reads every pixel a paint hands over, so a stale bitmap shows.
-class TouchingSurface : public PictureSurface {
-  public:
-    void DrawBitmap(const Bitmap& bitmap, int, int) override {
-        unsigned sum = 0;
-        for (int y = 0; y < bitmap.GetHeight(); ++y) {
-            const std::uint8_t* row = bitmap.GetRowTable()[y];
-            for (std::size_t x = 0; x < bitmap.GetStride(); ++x) {
-                sum += row[x];
-            }
-        }
-        volatile unsigned sink = sum;
-        (void)sink;
-    }
-};
-
-class NullCanvas : public PlotCanvas {
-  public:
-    void DrawSegment(int, int, int, int) override {}
-    void SelectFont(int, int, const std::string&) override {}
-    void RestoreFont() override {}
-    void TextOut(int, int, const std::string&) override {}
-};
-
-class MemoryWindow : public FrameWindow {
-  public:
-    MemoryWindow(WindowRect rect, std::unique_ptr<PictureWindowEvents> picture,
-                 std::unique_ptr<PlotWindowEvents> plot)
-        : m_rect(rect), m_picture(std::move(picture)), m_plot(std::move(plot)) {}
-
-    void SetScrollRange(ScrollBar, int, int, bool) override {}
-    void SetScrollPos(ScrollBar, int, bool) override {}
-    void Invalidate(bool) override {}
-    void Update() override { Paint(); }
-    void RedrawNow() override { Paint(); }
-    void Show() override {
-        if (m_picture) {
-            m_picture->OnSize(m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
-        }
-        Paint();
-    }
-    WindowRect GetWindowRect() const override { return m_rect; }
-    void Destroy() override {
-        if (m_picture) {
-            auto events = std::move(m_picture);
-            events->OnDestroy();
-        }
-        if (m_plot) {
-            auto events = std::move(m_plot);
-            events->OnDestroy();
-        }
-    }
-
-    // The user's side of the picture window.
-    void Scroll(int code, int thumb) {
-        if (m_picture) {
-            m_picture->OnHScroll(code, thumb);
-            m_picture->OnVScroll(code, thumb);
-            m_picture->OnSize(thumb % 50, thumb % 37);
-            Paint();
-        }
-    }
-
-  private:
-    void Paint() {
-        if (m_picture) {
-            TouchingSurface surface;
-            m_picture->OnPaint(surface);
-        }
-        if (m_plot) {
-            NullCanvas canvas;
-            m_plot->OnPaint(canvas);
-        }
-    }
-
-    WindowRect m_rect;
-    std::unique_ptr<PictureWindowEvents> m_picture;
-    std::unique_ptr<PlotWindowEvents> m_plot;
-};
-
-class MemoryUi : public UserInterface {
-  public:
-    void ShowMessageBox(const std::string&) override {}
-    std::optional<std::string> AskFileName(const FileDialogRequest&) override {
-        std::optional<std::string> answer = std::move(fileAnswer);
-        fileAnswer.reset();
-        return answer;
-    }
-    std::unique_ptr<DialogView> CreateModelessDialog(int templateId,
-                                                     DialogHandler& handler) override {
-        auto view = std::make_unique<ControlStates>(templateId);
-        handler.OnInitDialog(*view);
-        return view;
-    }
-    int RunModalDialog(int templateId, DialogHandler& handler) override {
-        ControlStates view(templateId);
-        handler.OnInitDialog(view);
-        if (templateId == kSwapTemplate && swapChoice != 0) {
-            view.Click(swapChoice, handler);
-        }
-        handler.OnCommand(kIdOk);
-        return kIdOk;
-    }
-    FrameWindow& CreatePictureWindow(const std::string&, const WindowRect& outer,
-                                     std::unique_ptr<PictureWindowEvents> events) override {
-        windows.push_back(std::make_unique<MemoryWindow>(outer, std::move(events), nullptr));
-        return *windows.back();
-    }
-    FrameWindow& CreatePlotWindow(const std::string&, const WindowRect& outer,
-                                  std::unique_ptr<PlotWindowEvents> events) override {
-        windows.push_back(std::make_unique<MemoryWindow>(outer, nullptr, std::move(events)));
-        return *windows.back();
-    }
-    bool ShowHelp(int) override { return false; }
-    void CloseHelp() override {}
-    void CopyDibToClipboard(const std::vector<std::uint8_t>&) override {}
-    SettingsStore& Settings() override { return settings; }
-
-    std::optional<std::string> fileAnswer;
-    int swapChoice = 0;
-    MemorySettings settings;
-    std::vector<std::unique_ptr<MemoryWindow>> windows;
-};
 
 // The files the actions choose from, written once.
 struct Files {
@@ -262,6 +109,12 @@ const std::vector<int> kClicks = {
     kIdHidePicture, kIdDisplayFilter, kIdClearFilter,    kIdDefaultWeights,
     kIdToClipboard};
 
+// The answer of the next file dialog, in place of any left unused.
+void AnswerNext(FakeUi& ui, const std::string& path) {
+    ui.fileAnswers.clear();
+    ui.Answer(path);
+}
+
 void CheckState(const CVellumDlg& dialog, int step) {
     const UndoHistory& undo = dialog.GetUndo();
     if (undo.GetCurrent() > undo.GetLast() || undo.GetLast() > undo.GetCapacity()) {
@@ -278,18 +131,19 @@ void CheckState(const CVellumDlg& dialog, int step) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Files& files = TheFiles();
     Input in(data, size);
-    MemoryUi ui;
+    FakeUi ui;
+    ui.cancelUnanswered = true;
     ControlStates view(kMainTemplate);
     CVellumDlg dialog(ui);
     dialog.OnInitDialog(view);
     for (int step = 0; step < 40 && !in.Empty(); ++step) {
         switch (in.Byte() % 16) {
             case 0:
-                ui.fileAnswer = in.Pick(files.pictures);
+                AnswerNext(ui, in.Pick(files.pictures));
                 dialog.OnCommand(kIdLoadPicture);
                 break;
             case 1:
-                ui.fileAnswer = in.Pick(files.filters);
+                AnswerNext(ui, in.Pick(files.filters));
                 dialog.OnCommand(kIdSelectFilter);
                 break;
             case 2:
@@ -297,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 view.Click(in.Pick(kClicks), dialog);
                 break;
             case 4:
-                ui.fileAnswer = in.Pick(files.pictures);
+                AnswerNext(ui, in.Pick(files.pictures));
                 dialog.OnCommand(kIdLoadAndMix);
                 break;
             case 5: {
@@ -312,7 +166,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 6: {
                 static const std::vector<int> choices = {0, kIdSwapRB, kIdSwapRG, kIdSwapGB};
-                ui.swapChoice = in.Pick(choices);
+                const int choice = in.Pick(choices);
+                ui.modalScripts.clear();
+                ui.OnModal(kSwapTemplate, [choice](FakeDialog& swap) {
+                    if (choice != 0 && swap.IsEnabled(choice)) {
+                        swap.Click(choice);
+                    }
+                    swap.Click(kIdOk);
+                });
                 dialog.OnCommand(kIdEffects);
                 dialog.GetEffectsDlg().OnCommand(kIdSwapBands);
                 break;
@@ -336,20 +197,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 9:
-                ui.fileAnswer = in.Pick(files.saves);
+                AnswerNext(ui, in.Pick(files.saves));
                 dialog.OnCommand(kIdSavePicture);
                 break;
             case 10:
-                ui.fileAnswer = in.Byte() % 2 ? files.projects.back() : files.folder.string();
+                AnswerNext(ui, in.Byte() % 2 ? files.projects.back() : files.folder.string());
                 dialog.OnCommand(kIdSaveProject);
                 break;
             case 11:
-                ui.fileAnswer = in.Pick(files.projects);
+                AnswerNext(ui, in.Pick(files.projects));
                 dialog.OnCommand(kIdLoadProject);
                 break;
             case 12:
-                if (!ui.windows.empty()) {
-                    ui.windows.back()->Scroll(in.Byte() % 9, in.Byte());
+                if (FakeFrameWindow* window = ui.OpenPictureWindow()) {
+                    const int code = in.Byte() % 9;
+                    const int thumb = in.Byte();
+                    window->ScrollH(code, thumb);
+                    window->ScrollV(code, thumb);
+                    window->Resize(thumb % 50, thumb % 37);
+                    window->Update();
                 }
                 break;
             case 13:

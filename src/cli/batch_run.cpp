@@ -13,11 +13,11 @@
 
 #include "cli/batch_progress.h"
 #include "cli/headless_ui.h"
-#include "cli/memory_settings_store.h"
 #include "cli/session.h"
 #include "core/common/file_io.h"
 #include "core/common/thread_pool.h"
 #include "logic/app/control_ids.h"
+#include "logic/app/memory_settings_store.h"
 #include "logic/app/registry_key.h"
 
 namespace {

@@ -7,46 +7,7 @@
 
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
-
-namespace {
-
-// A window that exists only as its state; it owns its events object and
-// destroys it with the window.
-class HeadlessWindow : public FrameWindow {
-  public:
-    HeadlessWindow(WindowRect outer, std::unique_ptr<PictureWindowEvents> picture,
-                   std::unique_ptr<PlotWindowEvents> plot)
-        : m_outer(outer), m_picture(std::move(picture)), m_plot(std::move(plot)) {}
-
-    void SetScrollRange(ScrollBar, int, int, bool) override {}
-    void SetScrollPos(ScrollBar, int, bool) override {}
-    void Invalidate(bool) override {}
-    void Update() override {}
-    void RedrawNow() override {}
-    void Show() override {
-        if (m_picture) {
-            m_picture->OnSize(m_outer.right - m_outer.left - 13, m_outer.bottom - m_outer.top - 31);
-        }
-    }
-    WindowRect GetWindowRect() const override { return m_outer; }
-    void Destroy() override {
-        if (m_picture) {
-            m_picture->OnDestroy();
-            m_picture.reset();
-        }
-        if (m_plot) {
-            m_plot->OnDestroy();
-            m_plot.reset();
-        }
-    }
-
-  private:
-    WindowRect m_outer;
-    std::unique_ptr<PictureWindowEvents> m_picture;
-    std::unique_ptr<PlotWindowEvents> m_plot;
-};
-
-}  // namespace
+#include "logic/app/memory_window.h"
 
 std::string DialogPath(const std::string& path) {
     if (path.empty()) {
@@ -118,15 +79,13 @@ int HeadlessUi::RunModalDialog(int templateId, DialogHandler& handler) {
 
 FrameWindow& HeadlessUi::CreatePictureWindow(const std::string& title, const WindowRect& outer,
                                              std::unique_ptr<PictureWindowEvents> events) {
-    (void)title;
-    m_windows.push_back(std::make_unique<HeadlessWindow>(outer, std::move(events), nullptr));
+    m_windows.push_back(std::make_unique<MemoryWindow>(title, outer, std::move(events), nullptr));
     return *m_windows.back();
 }
 
 FrameWindow& HeadlessUi::CreatePlotWindow(const std::string& title, const WindowRect& outer,
                                           std::unique_ptr<PlotWindowEvents> events) {
-    (void)title;
-    m_windows.push_back(std::make_unique<HeadlessWindow>(outer, nullptr, std::move(events)));
+    m_windows.push_back(std::make_unique<MemoryWindow>(title, outer, nullptr, std::move(events)));
     return *m_windows.back();
 }
 

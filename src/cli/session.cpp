@@ -5,9 +5,10 @@
 
 #include "core/common/file_io.h"
 #include "core/common/message_sink.h"
+#include "core/filter/filter_spec.h"
 #include "core/response/curve_data.h"
+#include "core/response/frequency_response.h"
 #include "logic/app/control_ids.h"
-#include "logic/response/frequency_view.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ void Session::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) {
 
 void Session::ComputeResponse(ResponseBuffers& buffers, CurveData& curves) {
     UiMessages messages(m_ui);
-    ClearResponse(buffers);
-    TransformFilter(m_dialog.GetFilterSpec(), buffers, messages);
+    const FilterSpec& filter = m_dialog.GetFilterSpec();
+    ::ComputeResponse(filter.GetCoefficients(), filter.GetLength(), buffers, messages);
     SetPlotCurves(buffers, curves);
 }
 

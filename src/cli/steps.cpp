@@ -15,8 +15,8 @@
 #include "core/design/design_filter.h"
 #include "core/design/filter_writer.h"
 #include "core/response/curve_data.h"
+#include "core/response/frequency_response.h"
 #include "logic/app/control_ids.h"
-#include "logic/response/frequency_view.h"
 #include "qt/gui/qpainter_plot_canvas.h"
 
 namespace {

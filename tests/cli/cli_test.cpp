@@ -11,12 +11,13 @@
 #include "cli/cli_fixture.h"
 #include "core/common/c_format.h"
 #include "core/design/design_filter.h"
+#include "core/effects/band_swap.h"
 #include "core/filter/filter_engine.h"
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
 #include "core/picture/image_files.h"
 #include "core/response/curve_data.h"
-#include "logic/response/frequency_view.h"
+#include "core/response/frequency_response.h"
 #include "support/temp_dir.h"
 
 TEST_F(CliTest, FilterSessionSavesWhatTheCoreComputes) {
@@ -61,7 +62,7 @@ TEST_F(CliTest, EffectsAndUndoSession) {
     engine.Attach(expected);
     engine.SelectRGB(1, 1, 1);
     engine.MedianFilter(5, true);
-    engine.SwapBands(3);
+    engine.SwapBands(SwapPair::kRedBlue);
     Bitmap saved;
     Read(out, saved);
     EXPECT_EQ(Pixels(saved), Pixels(expected));
@@ -149,7 +150,7 @@ TEST_F(CliTest, ResponseIsTheCurvesThePlotWouldShow) {
     struct Quiet : MessageSink {
         void ShowMessage(const std::string&) override {}
     } quiet;
-    TransformFilter(spec, buffers, quiet);
+    ComputeResponse(spec.GetCoefficients(), spec.GetLength(), buffers, quiet);
     CurveData curves;
     SetPlotCurves(buffers, curves);
     std::string expected;

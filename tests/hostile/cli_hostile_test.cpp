@@ -2,57 +2,24 @@
 // Every hostile file through vellum-cli: a refused file ends the run with
 // status 1 and the program's message on standard error, and leaves every
 // file as it was; a file that must load loads.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
 #include "hostile_files.h"
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
-
 class HostileCli : public ::testing::Test {
   protected:
+    // Runs vellum-cli with the arguments; its settings and output go to m_out.
     RunResult Run(std::vector<std::string> args) {
-        const std::string errPath = m_out.File("stderr.txt");
-        const std::string config = m_out.File("config");
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            dup2(err, 2);
-            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            std::string program = VELLUM_CLI_PATH;
-            std::vector<char*> argv = {program.data()};
-            for (std::string& arg : args) {
-                argv.push_back(arg.data());
-            }
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        RunResult result;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        const auto bytes = ReadBytes(errPath);
-        result.err.assign(bytes.begin(), bytes.end());
-        return result;
+        return RunProgram(VELLUM_CLI_PATH, std::move(args), m_out);
     }
 
     std::map<std::string, std::vector<std::uint8_t>> Files() const {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 
-#include "dialog_session.h"
 #include "hostile_files.h"
 #include "logic/app/dialog_templates.h"
+#include "support/dialog_session.h"
 
 namespace fs = std::filesystem;
 
@@ -51,14 +51,14 @@ class HostileDialog : public DialogSession {
                 continue;
             }
             switch (control.kind) {
-                case ControlKind::CheckBox:
-                case ControlKind::RadioButton:
+                case ControlKind::kCheckBox:
+                case ControlKind::kRadioButton:
                     s.checks[control.id] = m_main.GetCheck(control.id);
                     break;
-                case ControlKind::TrackBar:
+                case ControlKind::kTrackBar:
                     s.tracks[control.id] = m_main.GetTrackPos(control.id);
                     break;
-                case ControlKind::Label:
+                case ControlKind::kLabel:
                     s.labels[control.id] = m_main.GetLabelText(control.id);
                     break;
                 default:

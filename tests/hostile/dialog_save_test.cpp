@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dialog_session.h"
 #include "faulty_disk.h"
+#include "support/dialog_session.h"
 
 namespace fs = std::filesystem;
 

@@ -3,15 +3,15 @@
 // dialogs, written right after the user confirms one.
 #include <gtest/gtest.h>
 
-#include "dialog_session.h"
 #include "logic/app/registry_key.h"
+#include "support/dialog_session.h"
 
 namespace {
 
 using DefaultNames = DialogSession;
 
 std::map<std::string, std::string>& Values(FakeUi& ui) {
-    return ui.settings.keys[kDefaultsKeyPath];
+    return ui.settings.AllKeys()[kDefaultsKeyPath];
 }
 
 }  // namespace

@@ -50,13 +50,13 @@ TEST(DialogTemplates, ControlsKeepTheirPlacesAndStyles) {
 
     const ControlTemplate* quit = main.Find(kIdQuit);
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(quit->kind, ControlKind::DefaultPushButton);
+    EXPECT_EQ(quit->kind, ControlKind::kDefaultPushButton);
     EXPECT_EQ(quit->text, "Quit");
     EXPECT_EQ((std::vector<int>{quit->x, quit->y, quit->width, quit->height}),
               (std::vector<int>{263, 7, 50, 14}));
 
     for (int radio : {kIdRgb, kIdYuv, kIdHorizontal, kIdVertical}) {
-        EXPECT_EQ(main.Find(radio)->kind, ControlKind::RadioButton);
+        EXPECT_EQ(main.Find(radio)->kind, ControlKind::kRadioButton);
         EXPECT_TRUE(main.Find(radio)->style & kStyleGroupStart) << radio;
     }
     EXPECT_TRUE(main.Find(kIdFilterName)->style & kStyleSunkenEdge);

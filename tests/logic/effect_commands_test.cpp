@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/filter/filter_engine.h"
-#include "dialog_session.h"
+#include "support/dialog_session.h"
 
 namespace {
 

@@ -2,17 +2,19 @@
 // The effect dialogs on their own, with the main dialog's operations recorded.
 #include <gtest/gtest.h>
 
-#include "fake_ui.h"
 #include "logic/app/control_ids.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
+#include "support/fake_ui.h"
 
 namespace {
 
 class RecordingCommands : public EffectCommands {
   public:
     void ApplyMedian(int length) override { calls.push_back("median " + std::to_string(length)); }
-    void ApplySwap(int mode) override { calls.push_back("swap " + std::to_string(mode)); }
+    void ApplySwap(SwapPair pair) override {
+        calls.push_back("swap " + std::to_string(static_cast<int>(pair)));
+    }
     void ApplyCoring(int ry, int gu, int bv) override {
         calls.push_back("coring " + std::to_string(ry) + " " + std::to_string(gu) + " " +
                         std::to_string(bv));

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "core/filter/filter_engine.h"
-#include "dialog_session.h"
 #include "logic/filter/filter_name.h"
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_session.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST_F(FilterCommands, InvalidFilterEmptiesItAndShowsTheEmptyFilter) {
     SelectFilter(WriteFilter("good.txt", "0.25\n0.5\n0.25\n"));
     FakeFrameWindow* plot = m_ui.OpenPlotWindow();
     ASSERT_NE(plot, nullptr);
-    const std::vector<std::string> goodPlot = plot->lastCanvas.calls;
+    const std::vector<std::string> goodPlot = plot->lastCanvas.Calls();
     SelectFilter(WriteFilter("two.txt", "0.5\n0.5\n"));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Invalid filter specification"}));
     EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 0);
@@ -41,10 +41,10 @@ TEST_F(FilterCommands, InvalidFilterEmptiesItAndShowsTheEmptyFilter) {
     EXPECT_EQ(Label(kIdFilterLength), "0");
     EXPECT_EQ(Label(kIdFilterGain), "0.000000");
     ASSERT_EQ(m_ui.OpenPlotWindow(), plot);
-    const std::vector<std::string> failedPlot = plot->lastCanvas.calls;
+    const std::vector<std::string> failedPlot = plot->lastCanvas.Calls();
     EXPECT_NE(failedPlot, goodPlot);
     Click(kIdClearFilter);
-    EXPECT_EQ(plot->lastCanvas.calls, failedPlot);
+    EXPECT_EQ(plot->lastCanvas.Calls(), failedPlot);
 
     // Apply now filters nothing: with weights 0 and 1 the picture stays.
     LoadPicture(WriteTestPicture("p.bmp"));
@@ -141,16 +141,16 @@ TEST_F(FilterCommands, DisplayFilterOpensAndClosesThePlotWindow) {
     Click(kIdDisplayFilter);
     FakeFrameWindow* plot = m_ui.OpenPlotWindow();
     ASSERT_NE(plot, nullptr);
-    EXPECT_EQ(plot->title, "Lumen Data - Filter Frequency");
-    EXPECT_EQ(plot->outer.left, 50);
-    EXPECT_EQ(plot->outer.top, 50);
-    EXPECT_EQ(plot->outer.right, 400);
-    EXPECT_EQ(plot->outer.bottom, 300);
+    EXPECT_EQ(plot->Title(), "Lumen Data - Filter Frequency");
+    EXPECT_EQ(plot->GetWindowRect().left, 50);
+    EXPECT_EQ(plot->GetWindowRect().top, 50);
+    EXPECT_EQ(plot->GetWindowRect().right, 400);
+    EXPECT_EQ(plot->GetWindowRect().bottom, 300);
     EXPECT_TRUE(plot->visible);
     // Painted at once: the empty filter, magnitude curve on row 52.
     EXPECT_EQ(plot->log.back(), "update");
     ASSERT_EQ(plot->paints, 1);
-    const auto& calls = plot->lastCanvas.calls;
+    const auto calls = plot->lastCanvas.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "segment 43,52 43,52"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "font 5x4 Times New Roman"), calls.end());
 
@@ -166,7 +166,7 @@ TEST_F(FilterCommands, DisplayFilterOpensAndClosesThePlotWindow) {
     EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
     Click(kIdDisplayFilter);
     ASSERT_NE(m_ui.OpenPlotWindow(), nullptr);
-    EXPECT_EQ(m_ui.OpenPlotWindow()->outer.left, 50);
+    EXPECT_EQ(m_ui.OpenPlotWindow()->GetWindowRect().left, 50);
     EXPECT_EQ(m_ui.PlotWindows().size(), 2u);
 }
 
@@ -183,11 +183,11 @@ TEST_F(FilterCommands, PlotWindowClosedAnywayIsCreatedAnewByTheNextUpdate) {
 TEST_F(FilterCommands, PlotFollowsTheOuterSizeOfItsWindow) {
     Click(kIdDisplayFilter);
     FakeFrameWindow* plot = m_ui.OpenPlotWindow();
-    plot->outer = {50, 50, 50 + 99, 50 + 250};  // too narrow: nothing drawn
+    plot->SetWindowRect({50, 50, 50 + 99, 50 + 250});  // too narrow: nothing drawn
     plot->Update();
-    EXPECT_TRUE(plot->lastCanvas.calls.empty());
-    plot->outer = {50, 50, 50 + 600, 50 + 400};
+    EXPECT_TRUE(plot->lastCanvas.Calls().empty());
+    plot->SetWindowRect({50, 50, 50 + 600, 50 + 400});
     plot->Update();
-    const auto& calls = plot->lastCanvas.calls;
+    const auto calls = plot->lastCanvas.Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "font 8x7 Times New Roman"), calls.end());
 }

@@ -2,10 +2,10 @@
 // The main dialog's initial state, its routing, About, Help, Effects and Quit.
 #include <gtest/gtest.h>
 
-#include "dialog_session.h"
 #include "logic/app/dialog_templates.h"
 #include "logic/picture/picture_window.h"
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_session.h"
 
 namespace {
 

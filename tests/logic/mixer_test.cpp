@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/filter/filter_engine.h"
-#include "dialog_session.h"
+#include "support/dialog_session.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(Mixer, LoadAndMixBlendsASecondPictureWithTheWeights) {
     EXPECT_EQ(m_dialog.GetPicture().GetRowTable()[0][2], 75);
     EXPECT_EQ(m_dialog.GetUndo().GetLast(), 1);
     EXPECT_TRUE(m_dialog.GetEngine()->ArePlanesValid());
-    EXPECT_EQ(m_dialog.GetEngine()->GetMatrix(), ColorMatrix::RGB);
+    EXPECT_EQ(m_dialog.GetEngine()->GetMatrix(), ColorMatrix::kRgb);
     // The Open dialog proposes nothing and the defaults are not touched.
     EXPECT_EQ(m_ui.fileRequests.back().initialName, "");
     EXPECT_EQ(m_dialog.GetDefaultMediaFileName(), first);

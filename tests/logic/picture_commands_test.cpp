@@ -7,9 +7,9 @@
 
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
-#include "dialog_session.h"
 #include "logic/app/dropped_file_command.h"
 #include "logic/picture/picture_window.h"
+#include "support/dialog_session.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ TEST_F(PictureCommands, LoadShowsThePictureInANewWindowWithOneUndoState) {
 
     FakeFrameWindow* window = m_ui.OpenPictureWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->title, path);
-    EXPECT_EQ(window->outer.right, 30 + 23);
-    EXPECT_EQ(window->outer.bottom, 20 + 41);
+    EXPECT_EQ(window->Title(), path);
+    EXPECT_EQ(window->GetWindowRect().right, 30 + 23);
+    EXPECT_EQ(window->GetWindowRect().bottom, 20 + 41);
 
     // Loading one of another size re-opens the window at the new size.
     LoadPicture(WriteTestPicture("big.bmp", 50, 40));
     EXPECT_TRUE(window->destroyed);
-    EXPECT_EQ(m_ui.OpenPictureWindow()->outer.right, 50 + 23);
+    EXPECT_EQ(m_ui.OpenPictureWindow()->GetWindowRect().right, 50 + 23);
 }
 
 TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
@@ -208,8 +208,8 @@ TEST_F(PictureCommands, ShowPictureAlwaysOpensANewWindowAndHideClosesIt) {
     Click(kIdShowPicture);  // before any load: the placeholder, untitled
     FakeFrameWindow* first = m_ui.OpenPictureWindow();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->title, "");
-    EXPECT_EQ(first->outer.right, 16 + 23);
+    EXPECT_EQ(first->Title(), "");
+    EXPECT_EQ(first->GetWindowRect().right, 16 + 23);
 
     LoadPicture(WriteTestPicture("p.bmp"));
     FakeFrameWindow* loaded = m_ui.OpenPictureWindow();
@@ -218,7 +218,7 @@ TEST_F(PictureCommands, ShowPictureAlwaysOpensANewWindowAndHideClosesIt) {
     Click(kIdShowPicture);
     EXPECT_TRUE(loaded->destroyed);
     FakeFrameWindow* shown = m_ui.OpenPictureWindow();
-    EXPECT_EQ(shown->outer.left, 10);
+    EXPECT_EQ(shown->GetWindowRect().left, 10);
     EXPECT_EQ(m_dialog.GetPictureWnd()->GetScrollX(), 0);
 
     // Closing it by its close box, then Show Picture: a new window at 10, 10.

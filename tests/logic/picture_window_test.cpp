@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
-#include "fake_ui.h"
 #include "logic/picture/zoom_steps.h"
+#include "support/fake_ui.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ class PictureWindowTest : public ::testing::Test {
 
 TEST_F(PictureWindowTest, OpensAtTenTenSizedToThePictureWithItsPathAsTitle) {
     Open(300, 200);
-    EXPECT_EQ(m_window->title, "/pictures/wide.png");
-    EXPECT_EQ(m_window->outer.left, 10);
-    EXPECT_EQ(m_window->outer.top, 10);
-    EXPECT_EQ(m_window->outer.right, 323);
-    EXPECT_EQ(m_window->outer.bottom, 241);
+    EXPECT_EQ(m_window->Title(), "/pictures/wide.png");
+    EXPECT_EQ(m_window->GetWindowRect().left, 10);
+    EXPECT_EQ(m_window->GetWindowRect().top, 10);
+    EXPECT_EQ(m_window->GetWindowRect().right, 323);
+    EXPECT_EQ(m_window->GetWindowRect().bottom, 241);
     EXPECT_TRUE(m_window->visible);
     ASSERT_NE(m_slot, nullptr);
     // The ranges were attached before the window was shown.
@@ -144,7 +144,7 @@ TEST_F(PictureWindowTest, ClosingByTheUserClearsTheOwnersPointer) {
     m_window->CloseByUser();
     EXPECT_EQ(m_slot, nullptr);
     EXPECT_TRUE(m_window->destroyed);
-    EXPECT_EQ(m_window->pictureEvents, nullptr);  // the window deleted its object
+    EXPECT_EQ(m_window->PictureEvents(), nullptr);  // the window deleted its object
 }
 
 TEST(ZoomSteps, RunFromOneSixteenthToThirtyTwoThroughTwo) {
@@ -179,10 +179,10 @@ TEST_F(PictureWindowTest, ZoomKeepsThePointUnderTheMouseAndScalesTheScrollModel)
         int rangeX, rangeY;  // of the scroll bars afterwards
     };
     const Step steps[] = {
-        {ZoomCommand::In, 123, 77, 1600, 1300},  {ZoomCommand::In, 399, 1, 2600, 2100},
-        {ZoomCommand::Out, 10, 290, 1600, 1300}, {ZoomCommand::Out, 200, 150, 600, 500},
-        {ZoomCommand::Out, 0, 0, 100, 100},      {ZoomCommand::In, 250, 111, 600, 500},
-        {ZoomCommand::In, 333, 222, 1600, 1300},
+        {ZoomCommand::kIn, 123, 77, 1600, 1300},  {ZoomCommand::kIn, 399, 1, 2600, 2100},
+        {ZoomCommand::kOut, 10, 290, 1600, 1300}, {ZoomCommand::kOut, 200, 150, 600, 500},
+        {ZoomCommand::kOut, 0, 0, 100, 100},      {ZoomCommand::kIn, 250, 111, 600, 500},
+        {ZoomCommand::kIn, 333, 222, 1600, 1300},
     };
     for (const Step& step : steps) {
         const PictureView before = m_slot->GetView();
@@ -221,9 +221,9 @@ TEST_F(PictureWindowTest, ZoomKeepsThePointUnderTheMouseAndScalesTheScrollModel)
     EXPECT_EQ(m_window->lastSurface.draws[0].x, -(x + 1));
 
     // Back to 1:1, and the fit.
-    m_slot->OnZoom(ZoomCommand::Actual, 0, 0);
+    m_slot->OnZoom(ZoomCommand::kActual, 0, 0);
     EXPECT_EQ(m_window->rangeMax[0], 600);
-    m_slot->OnZoom(ZoomCommand::Fit, 0, 0);
+    m_slot->OnZoom(ZoomCommand::kFit, 0, 0);
     EXPECT_EQ(m_slot->GetZoom(), (ViewZoom{1, 3}));
     EXPECT_EQ(m_slot->GetScrollX(), 0);
     EXPECT_EQ(m_slot->GetScrollY(), 0);

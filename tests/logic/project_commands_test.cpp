@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "dialog_session.h"
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_session.h"
 
 namespace {
 

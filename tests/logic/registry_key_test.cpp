@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_ui.h"
+#include "support/fake_ui.h"
 
 TEST(RegistryKey, ReadsValuesThatFitTheBufferWithTheirNull) {
     FakeSettingsStore store;
-    store.keys[kDefaultsKeyPath]["fits"] = std::string(253, 'a');
-    store.keys[kDefaultsKeyPath]["too long"] = std::string(254, 'b');
+    store.AllKeys()[kDefaultsKeyPath]["fits"] = std::string(253, 'a');
+    store.AllKeys()[kDefaultsKeyPath]["too long"] = std::string(254, 'b');
     RegistryKey key(store);
-    ASSERT_TRUE(key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath));
+    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath));
 
     std::string value = "old";
     EXPECT_TRUE(key.QueryString("fits", value, kDefaultNameBufferSize));
@@ -29,16 +29,16 @@ TEST(RegistryKey, ReadsValuesThatFitTheBufferWithTheirNull) {
 TEST(RegistryKey, FailsAtOnceWithoutAnOpenKey) {
     FakeSettingsStore store;
     RegistryKey key(store);
-    EXPECT_FALSE(key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath));
+    EXPECT_FALSE(key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath));
     std::string value;
     EXPECT_FALSE(key.QueryString("x", value, 10));
     EXPECT_FALSE(key.SetString("x", "y"));
     EXPECT_EQ(key.GetLastError(), RegistryKey::kErrorInvalidHandle);
-    EXPECT_TRUE(store.keys.empty());
+    EXPECT_TRUE(store.AllKeys().empty());
 
-    EXPECT_TRUE(key.CreateKey(RegistryRoot::CurrentUser, kDefaultsKeyPath, "class"));
+    EXPECT_TRUE(key.CreateKey(RegistryRoot::kCurrentUser, kDefaultsKeyPath, "class"));
     EXPECT_FALSE(key.IsOpen());  // created and closed again at once
-    EXPECT_TRUE(key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath));
+    EXPECT_TRUE(key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath));
     EXPECT_TRUE(key.SetString("x", "y"));
-    EXPECT_EQ(store.keys[kDefaultsKeyPath]["x"], "y");
+    EXPECT_EQ(store.AllKeys()[kDefaultsKeyPath]["x"], "y");
 }

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <limits>
 
-#include "fake_ui.h"
 #include "logic/app/control_ids.h"
 #include "logic/filter/filter_name.h"
 #include "logic/filter/progress_dlg.h"
 #include "logic/filter/track_position.h"
 #include "logic/picture/path_names.h"
+#include "support/fake_ui.h"
 
 TEST(FilterName, ShortenedAtTheFirstSeparatorOfTheLastSixtyCharacters) {
     const std::string tail30 = "\\" + std::string(29, 'b');

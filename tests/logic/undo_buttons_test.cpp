@@ -2,7 +2,7 @@
 // The Undo and Redo buttons over the five kept states.
 #include <gtest/gtest.h>
 
-#include "dialog_session.h"
+#include "support/dialog_session.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class UndoButtons : public DialogSession {
         LoadPicture(WriteTestPicture("p.bmp"));
         std::vector<std::vector<std::uint8_t>> states = {Pixels(m_dialog.GetPicture())};
         for (int i = 0; i < changes; ++i) {
-            m_dialog.ApplySwap(1 + i % 3);
+            m_dialog.ApplySwap(static_cast<SwapPair>(1 + i % 3));
             states.push_back(Pixels(m_dialog.GetPicture()));
         }
         EXPECT_TRUE(Messages().empty());
@@ -52,7 +52,7 @@ TEST_F(UndoButtons, ANewChangeAfterUndoDropsTheUndoneStates) {
     Click(kIdUndo);
     Click(kIdUndo);
     EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[1]);
-    m_dialog.ApplySwap(3);
+    m_dialog.ApplySwap(SwapPair::kRedBlue);
     Click(kIdRedo);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Redo"}));
     Click(kIdUndo);

@@ -61,7 +61,7 @@ class DesignerTest : public ::testing::Test {
     }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     ScriptedPrompter* m_prompter = nullptr;
     CVellumDlg m_dialog{m_ui};
     TemplateDialog* m_main = nullptr;
@@ -78,7 +78,7 @@ TEST_F(DesignerTest, ButtonSitsInTheFreeSpaceAndOpensOneModelessWindow) {
     const DialogTemplate* main = FindDialogTemplate(kMainTemplate);
     for (const ControlTemplate& control : main->controls) {
         const QRect place = units.ToPixels(control.x, control.y, control.width, control.height);
-        if (control.kind != ControlKind::GroupBox) {
+        if (control.kind != ControlKind::kGroupBox) {
             EXPECT_FALSE(place.intersects(button->geometry())) << control.text;
         }
         if (control.id != kIdStatic) {
@@ -157,8 +157,8 @@ TEST_F(DesignerTest, UseWritesTheFileAndSelectsIt) {
     // The Save dialog proposes the folder of the default filter name.
     {
         RegistryKey key(m_ui.Settings());
-        key.CreateKey(RegistryRoot::CurrentUser, kDefaultsKeyPath, "");
-        key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath);
+        key.CreateKey(RegistryRoot::kCurrentUser, kDefaultsKeyPath, "");
+        key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath);
         key.SetString(kDefaultFilterValue, m_dir.File("old.txt"));
     }
     DesignWindow& window = Open();
@@ -207,7 +207,7 @@ TEST_F(DesignerTest, KeepsTheLastDesignAndViewInItsOwnSettings) {
     }
     std::string stored;
     RegistryKey key(m_ui.Settings());
-    ASSERT_TRUE(key.Open(RegistryRoot::CurrentUser, "SOFTWARE\\Quorvex\\Vellum\\Designer"));
+    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, "SOFTWARE\\Quorvex\\Vellum\\Designer"));
     ASSERT_TRUE(key.QueryString("Design", stored, 4096));
     EXPECT_EQ(stored, "equiripple:taps=41,bands=0/0.1/0.2/0.5,gains=1/0,weights=1/10");
 

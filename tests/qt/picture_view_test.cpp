@@ -133,7 +133,7 @@ class PictureViewTest : public ::testing::Test {
 
     QtAppGuard m_app;
     TempDir m_dir;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     ScriptedPrompter* m_prompter = nullptr;
     CVellumDlg m_dialog{m_ui};
     TemplateDialog* m_main = nullptr;
@@ -144,7 +144,7 @@ TEST_F(PictureViewTest, KeysAndCtrlWheelZoomAboutTheMouseWithSharpPixelsAt2x) {
     CPicWnd* wnd = m_dialog.GetPictureWnd();
     Key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(wnd->GetZoom(), (ViewZoom{2, 1}));
-    EXPECT_EQ(m_window->Bar(ScrollBar::Horizontal)->maximum(), kWidth);
+    EXPECT_EQ(m_window->Bar(ScrollBar::kHorizontal)->maximum(), kWidth);
     EXPECT_EQ(m_window->findChild<QLabel*>("zoom-flash")->text(), "200%");
     EXPECT_TRUE(m_window->findChild<QLabel*>("zoom-flash")->isVisible());
 

@@ -2,7 +2,6 @@
 #include "qt_test_app.h"
 
 #include <QApplication>
-#include <algorithm>
 
 void EnsureQtApp() {
     if (QApplication::instance())
@@ -32,42 +31,4 @@ std::optional<std::string> ScriptedPrompter::AskFileName(const FileDialogRequest
 
 void ScriptedPrompter::ShowMessageBox(const QString& text, QWidget*) {
     messages.push_back(text.toStdString());
-}
-
-bool MemorySettings::KeyExists(const std::string& keyPath) {
-    return std::find(m_keys.begin(), m_keys.end(), keyPath) != m_keys.end();
-}
-
-bool MemorySettings::CreateKey(const std::string& keyPath, const std::string&) {
-    if (!KeyExists(keyPath))
-        m_keys.push_back(keyPath);
-    return true;
-}
-
-bool MemorySettings::QueryString(const std::string& keyPath, const std::string& name,
-                                 std::string& value) {
-    if (!KeyExists(keyPath))
-        return false;
-    for (const auto& [key, text] : m_values) {
-        if (key == keyPath + "\\" + name) {
-            value = text;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MemorySettings::SetString(const std::string& keyPath, const std::string& name,
-                               const std::string& text) {
-    if (!KeyExists(keyPath))
-        return false;
-    const std::string key = keyPath + "\\" + name;
-    for (auto& [existing, value] : m_values) {
-        if (existing == key) {
-            value = text;
-            return true;
-        }
-    }
-    m_values.emplace_back(key, text);
-    return true;
 }

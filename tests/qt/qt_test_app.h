@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/app/settings_store.h"
+#include "logic/app/memory_settings_store.h"
 #include "qt/widgets/file_dialogs.h"
 
 class QWidget;
@@ -31,19 +31,4 @@ class ScriptedPrompter : public Prompter {
     std::deque<std::optional<std::string>> answers;
     std::vector<FileDialogRequest> requests;
     std::vector<std::string> messages;
-};
-
-// Settings kept in memory.
-class MemorySettings : public SettingsStore {
-  public:
-    bool KeyExists(const std::string& keyPath) override;
-    bool CreateKey(const std::string& keyPath, const std::string& classText) override;
-    bool QueryString(const std::string& keyPath, const std::string& name,
-                     std::string& value) override;
-    bool SetString(const std::string& keyPath, const std::string& name,
-                   const std::string& text) override;
-
-  private:
-    std::vector<std::string> m_keys;
-    std::vector<std::pair<std::string, std::string>> m_values;
 };

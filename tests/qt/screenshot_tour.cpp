@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const std::string picture = files.Write("landscape.bmp", ScenePicture());
     const std::string filter = files.Write("lowpass.txt", LowPassFilter());
 
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     auto prompter = std::make_unique<ScriptedPrompter>();
     prompter->answers = {picture, filter};
     ui.SetPrompter(std::move(prompter));
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
             // The picture as loaded on the left, the live preview of the
             // filter on the right, at 2 x.
             Click(&main, kIdUndo);
-            pictureWindow->Zoom(ZoomCommand::In, QPoint(200, 190));
+            pictureWindow->Zoom(ZoomCommand::kIn, QPoint(200, 190));
             pictureWindow->SetPreview(true);
             pictureWindow->SetSplit(true);
             Settle();
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             Save(window, folder, "split-preview.png");
             pictureWindow->SetSplit(false);
             pictureWindow->SetPreview(false);
-            pictureWindow->Zoom(ZoomCommand::Actual, QPoint(0, 0));
+            pictureWindow->Zoom(ZoomCommand::kActual, QPoint(0, 0));
             Click(&main, kIdRedo);
         }
         if (qobject_cast<PlotWindow*>(window))

@@ -45,7 +45,7 @@ class MainDialogTest : public ::testing::Test {
     QString Label(int id) { return qobject_cast<QLabel*>(m_main->Control(id))->text(); }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     ScriptedPrompter* m_prompter = nullptr;
     CVellumDlg m_dialog{m_ui};
     TemplateDialog* m_main = nullptr;
@@ -185,7 +185,7 @@ TEST_F(MainDialogTest, HelpOpensAtItsContextOrSaysItFailed) {
     EXPECT_EQ(m_ui.Help()->source().fragment(), "context-1");
     EXPECT_TRUE(m_prompter->messages.empty());
 
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     auto prompter = std::make_unique<ScriptedPrompter>();
     ScriptedPrompter* messages = prompter.get();
     ui.SetPrompter(std::move(prompter));

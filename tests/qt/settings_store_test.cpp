@@ -26,7 +26,7 @@ void PrintTo(const Names& names, std::ostream* out) {
 Names ReadNames(SettingsStore& store) {
     RegistryKey key(store);
     Names names;
-    if (key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath)) {
+    if (key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
         key.QueryString(kDefaultMediaValue, names.media, kDefaultNameBufferSize);
         key.QueryString(kDefaultFilterValue, names.filter, kDefaultNameBufferSize);
         key.QueryString(kDefaultProjectValue, names.project, kDefaultNameBufferSize);
@@ -36,7 +36,7 @@ Names ReadNames(SettingsStore& store) {
 
 void WriteNames(SettingsStore& store, const Names& names) {
     RegistryKey key(store);
-    ASSERT_TRUE(key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath));
+    ASSERT_TRUE(key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath));
     key.SetString(kDefaultMediaValue, names.media);
     key.SetString(kDefaultFilterValue, names.filter);
     key.SetString(kDefaultProjectValue, names.project);

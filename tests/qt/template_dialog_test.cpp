@@ -71,15 +71,15 @@ TEST_P(TemplateDialogTest, PlacesEveryControlAndRoutesEveryNumber) {
                   units.ToPixels(control.x, control.y, control.width, control.height));
         handler.events.clear();
         switch (control.kind) {
-            case ControlKind::PushButton:
-            case ControlKind::DefaultPushButton:
-            case ControlKind::CheckBox:
-            case ControlKind::RadioButton:
+            case ControlKind::kPushButton:
+            case ControlKind::kDefaultPushButton:
+            case ControlKind::kCheckBox:
+            case ControlKind::kRadioButton:
                 QTest::mouseClick(widget, Qt::LeftButton);
                 ASSERT_EQ(handler.events.size(), 1u);
                 EXPECT_EQ(handler.events[0], std::make_pair('C', control.id));
                 break;
-            case ControlKind::TrackBar: {
+            case ControlKind::kTrackBar: {
                 auto* slider = qobject_cast<QSlider*>(widget);
                 ASSERT_NE(slider, nullptr);
                 slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -199,7 +199,7 @@ TEST(TemplateDialogKeysTest, ProgressBarTakesItsRangeAndPosition) {
 
 TEST(ModalRunTest, OwnersTakeNoInputOtherWindowsDo) {
     EnsureQtApp();
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     RecordingHandler mainHandler;
     RecordingHandler medianHandler;
     RecordingHandler swapHandler;

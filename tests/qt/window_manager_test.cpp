@@ -36,7 +36,7 @@ class WindowManagerTest : public ::testing::Test {
     }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
 };
 
 TEST_F(WindowManagerTest, PlotWindowIs350By250WithItsFrame) {

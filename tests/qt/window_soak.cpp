@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     const std::string picture = files.Write("stripes.bmp", SoakPicture());
     const std::string filter = files.Write("lowpass.txt", std::string("0.1\n0.2\n0.4\n0.2\n0.1\n"));
 
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     auto prompter = std::make_unique<ScriptedPrompter>();
     prompter->answers = {picture, filter};
     ui.SetPrompter(std::move(prompter));

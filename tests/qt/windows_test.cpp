@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/response/frequency_response.h"
 #include "logic/picture/picture_window.h"
-#include "logic/response/frequency_view.h"
 #include "logic/response/lumen_data_window.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/plot_window.h"
@@ -73,7 +73,7 @@ class PictureWindowTest : public ::testing::Test {
     }
 
     QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettings>()};
+    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
     Bitmap m_bitmap;
     CPicWnd* m_slot = nullptr;
     CPicWnd* m_wnd = nullptr;
@@ -89,7 +89,7 @@ TEST_F(PictureWindowTest, OpensAtItsOuterRectangleTitledWithThePath) {
 }
 
 TEST_F(PictureWindowTest, ArrowsMoveOnePixelThumbMovesToItsPosition) {
-    QScrollBar* hbar = m_window->Bar(ScrollBar::Horizontal);
+    QScrollBar* hbar = m_window->Bar(ScrollBar::kHorizontal);
     EXPECT_EQ(hbar->maximum(), 600);
     const QPoint right = PartCentre(hbar, QStyle::SC_ScrollBarAddLine);
     for (int i = 0; i < 10; ++i)
@@ -112,7 +112,7 @@ TEST_F(PictureWindowTest, ArrowsMoveOnePixelThumbMovesToItsPosition) {
 }
 
 TEST_F(PictureWindowTest, VerticalArrowMovesOnePixelWhenReleased) {
-    QScrollBar* vbar = m_window->Bar(ScrollBar::Vertical);
+    QScrollBar* vbar = m_window->Bar(ScrollBar::kVertical);
     EXPECT_EQ(vbar->maximum(), 100);
     const QPoint down = PartCentre(vbar, QStyle::SC_ScrollBarAddLine);
     QTest::mousePress(vbar, Qt::LeftButton, {}, down);
@@ -134,7 +134,7 @@ TEST_F(PictureWindowTest, WheelScrollsAndWideningResetsTheView) {
     QCoreApplication::sendEvent(client, &wheel);
     EXPECT_EQ(m_wnd->GetScrollY(), 48);
 
-    m_window->Bar(ScrollBar::Horizontal)->triggerAction(QAbstractSlider::SliderToMaximum);
+    m_window->Bar(ScrollBar::kHorizontal)->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_EQ(m_wnd->GetScrollX(), 1);  // the far end is one pixel away, too
     m_window->resize(1200, m_window->height());
     QCoreApplication::processEvents();
@@ -174,18 +174,18 @@ TEST_F(PictureWindowTest, EveryWayToScrollMovesThePictureWithTheBar) {
         Qt::Key keys[6];
     };
     const Bar bars[] = {
-        {ScrollBar::Horizontal,
+        {ScrollBar::kHorizontal,
          {"Scroll here", "Left edge", "Right edge", "Page left", "Page right", "Scroll left",
           "Scroll right"},
          {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Right,
           Qt::Key_Left}},
-        {ScrollBar::Vertical,
+        {ScrollBar::kVertical,
          {"Scroll here", "Top", "Bottom", "Page up", "Page down", "Scroll up", "Scroll down"},
          {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Up}},
     };
     for (const Bar& b : bars) {
         QScrollBar* bar = m_window->Bar(b.which);
-        const bool vertical = b.which == ScrollBar::Vertical;
+        const bool vertical = b.which == ScrollBar::kVertical;
         const auto scroll = [&] { return vertical ? m_wnd->GetScrollY() : m_wnd->GetScrollX(); };
         // The picture's first shown pixel tells where the view is.
         const auto shownFirst = [&] {
@@ -231,7 +231,7 @@ bool IsBlack(const QImage& image, int x, int y) {
 
 TEST(PlotWindowTest, PaintsAxesTicksAndCurvesAtTheComputedPixels) {
     EnsureQtApp();
-    QtUserInterface ui(std::make_unique<MemorySettings>());
+    QtUserInterface ui(std::make_unique<MemorySettingsStore>());
     CLumenDataWindow* slot = nullptr;
     CLumenDataWindow* plot = CLumenDataWindow::Open(ui, &slot);
     ASSERT_NE(plot, nullptr);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/filter/progress.h"
+#include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
 // Byte 3 of every pixel made by MakePicture; the engine must never change it.

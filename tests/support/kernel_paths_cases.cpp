@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/common/thread_pool.h"
-#include "core/filter/kernel_paths.h"
+#include "core/lines/kernel_paths.h"
 
 std::string Describe(const KernelPath& path) {
     return (path.scalar ? std::string("scalar") : path.instructionSet) + ", " +

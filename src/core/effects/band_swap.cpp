@@ -5,17 +5,17 @@
 
 #include "core/filter/filter_engine.h"
 
-void SwapBandsRows(std::uint8_t* const* rows, int width, int height, int mode) {
+void SwapBandsRows(std::uint8_t* const* rows, int width, int height, SwapPair pair) {
     int a = 0;
     int b = 0;
-    switch (mode) {
-        case 1:
+    switch (pair) {
+        case SwapPair::kGreenBlue:
             a = 1, b = 0;
             break;
-        case 2:
+        case SwapPair::kRedGreen:
             a = 2, b = 1;
             break;
-        case 3:
+        case SwapPair::kRedBlue:
             a = 2, b = 0;
             break;
         default:
@@ -29,11 +29,11 @@ void SwapBandsRows(std::uint8_t* const* rows, int width, int height, int mode) {
     }
 }
 
-bool FilterEngine::SwapBands(int mode) {
+bool FilterEngine::SwapBands(SwapPair pair) {
     if (!HasPicture()) {
         return false;
     }
-    SwapBandsRows(m_bitmap->GetRowTable(), m_width, m_height, mode);
+    SwapBandsRows(m_bitmap->GetRowTable(), m_width, m_height, pair);
     // The picture already holds the result; the planes start again from it.
     return BuildPlanes();
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/effects/median_simd.h"
-#include "core/filter/kernel_paths.h"
-#include "core/filter/line_split.h"
+#include "core/lines/kernel_paths.h"
+#include "core/lines/line_split.h"
 
 float MedianOf(const float* window, int length, float* scratch) {
     for (int k = 0; k < length; ++k) {

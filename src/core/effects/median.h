@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/filter/line_buffers.h"
-#include "core/filter/line_split.h"
+#include "core/lines/line_buffers.h"
+#include "core/lines/line_split.h"
 
 // The median of `length` values: they are copied into `scratch`, sorted by
 // exchanging neighbours in repeated passes until a pass exchanges nothing,
@@ -25,12 +25,3 @@ void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    int window, LineBuffers& buffers, const LinesDone* done = nullptr);
 
-// One row or one column, under the names the program gives them; the median
-// pass works on whole runs of lines at once.
-inline void MedianRow(float* plane, int width, int row, int window, LineBuffers& buffers) {
-    MedianRows(plane, width, row, 1, window, buffers);
-}
-inline void MedianColumn(float* plane, int width, int height, int column, int window,
-                         LineBuffers& buffers) {
-    MedianColumns(plane, width, height, column, 1, window, buffers);
-}

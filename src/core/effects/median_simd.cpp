@@ -17,7 +17,7 @@
 #include "core/effects/median.h"
 #include "core/effects/median_network.h"
 #include "core/effects/median_simd.h"
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vellum_median {

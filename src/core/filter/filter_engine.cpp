@@ -55,37 +55,37 @@ void FilterEngine::SelectRGB(int red, int green, int blue) {
     m_channelOn[0] = red != 0;
     m_channelOn[1] = green != 0;
     m_channelOn[2] = blue != 0;
-    if (m_matrix == ColorMatrix::YUV && m_planesValid) {
+    if (m_matrix == ColorMatrix::kYuv && m_planesValid) {
         ToRGB();
     }
-    m_matrix = ColorMatrix::RGB;
+    m_matrix = ColorMatrix::kRgb;
 }
 
 void FilterEngine::SelectYUV(int y, int u, int v) {
     m_channelOn[0] = y != 0;
     m_channelOn[1] = u != 0;
     m_channelOn[2] = v != 0;
-    if (m_matrix == ColorMatrix::RGB && m_planesValid) {
+    if (m_matrix == ColorMatrix::kRgb && m_planesValid) {
         ToYUV();
     }
-    m_matrix = ColorMatrix::YUV;
+    m_matrix = ColorMatrix::kYuv;
 }
 
 void FilterEngine::ToYUV() {
-    if (m_matrix == ColorMatrix::YUV) {
+    if (m_matrix == ColorMatrix::kYuv) {
         return;
     }
-    m_matrix = ColorMatrix::YUV;
+    m_matrix = ColorMatrix::kYuv;
     if (m_planesValid) {
         RgbToYuv(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount);
     }
 }
 
 void FilterEngine::ToRGB() {
-    if (m_matrix == ColorMatrix::RGB) {
+    if (m_matrix == ColorMatrix::kRgb) {
         return;
     }
-    m_matrix = ColorMatrix::RGB;
+    m_matrix = ColorMatrix::kRgb;
     if (m_planesValid) {
         YuvToRgb(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount);
     }

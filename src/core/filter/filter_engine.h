@@ -7,11 +7,12 @@
 #include <memory>
 
 #include "core/common/large_block.h"
-#include "core/filter/progress.h"
+#include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
-enum class ColorMatrix : std::uint8_t { RGB = 0, YUV = 1 };
+enum class ColorMatrix : std::uint8_t { kRgb = 0, kYuv = 1 };
 
+enum class SwapPair : int;
 struct FilterSettings;
 struct PixelRect;
 
@@ -54,7 +55,7 @@ class FilterEngine {
     // Swaps the bytes, then rebuilds the planes; false when the planes could
     // not be rebuilt (the picture holds the swap; the next plane operation
     // builds them again).
-    bool SwapBands(int mode);
+    bool SwapBands(SwapPair pair);
     bool Coring(int threshold0, int threshold1, int threshold2);
 
     // The pixels that selecting the settings' matrix and channels and then
@@ -94,7 +95,7 @@ class FilterEngine {
     Bitmap* m_bitmap = nullptr;
     LargeArray<float> m_planes[3];
     bool m_channelOn[3] = {false, false, false};
-    ColorMatrix m_matrix = ColorMatrix::RGB;
+    ColorMatrix m_matrix = ColorMatrix::kRgb;
     ProgressFactory* m_progressFactory = nullptr;
 };
 

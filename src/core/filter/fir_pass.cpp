@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/filter/fir_pass_simd.h"
-#include "core/filter/kernel_paths.h"
-#include "core/filter/line_split.h"
+#include "core/lines/kernel_paths.h"
+#include "core/lines/line_split.h"
 
 void FirLine(const float* extended, float* out, int length, const double* taps, int count) {
     // Tap by tap over the whole line: every output still takes its taps in

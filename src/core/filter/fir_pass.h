@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/filter/line_buffers.h"
-#include "core/filter/line_split.h"
+#include "core/lines/line_buffers.h"
+#include "core/lines/line_split.h"
 
 // The FIR line filter. Taps meet the samples in order t = 0 .. count - 1:
 // out[i] = extended[i + t] x taps[t] + out[i], formed in double and rounded
@@ -23,13 +23,3 @@ void FilterColumns(float* plane, int width, int height, int firstColumn, int col
                    const double* taps, int count, LineBuffers& buffers,
                    const LinesDone* done = nullptr);
 
-// One row or one column, under the names the program gives them; the passes
-// filter whole runs of lines at once.
-inline void FilterRow(float* plane, int width, int row, const double* taps, int count,
-                      LineBuffers& buffers) {
-    FilterRows(plane, width, row, 1, taps, count, buffers);
-}
-inline void FilterColumn(float* plane, int width, int height, int column, const double* taps,
-                         int count, LineBuffers& buffers) {
-    FilterColumns(plane, width, height, column, 1, taps, count, buffers);
-}

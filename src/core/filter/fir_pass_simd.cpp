@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "core/filter/fir_pass_simd.h"
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vellum_fir {

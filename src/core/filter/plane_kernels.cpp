@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "core/common/thread_pool.h"
-#include "core/filter/kernel_paths.h"
 #include "core/filter/plane_kernels_simd.h"
+#include "core/lines/kernel_paths.h"
 
 std::uint8_t ClampToByte(float value) {
     // Written as "not >= 0" so that NaN goes to 0 with the negative values.
@@ -25,13 +25,13 @@ void ReadPixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float*
     int x = 0;
     if (VectorKernelsEnabled()) {
         x = static_cast<int>(ReadRowVector(pixel, static_cast<std::size_t>(width),
-                                           matrix == ColorMatrix::YUV, plane0, plane1, plane2));
+                                           matrix == ColorMatrix::kYuv, plane0, plane1, plane2));
     }
     for (pixel += 4 * static_cast<std::size_t>(x); x < width; ++x, pixel += 4) {
         const float r = pixel[2];
         const float g = pixel[1];
         const float b = pixel[0];
-        if (matrix == ColorMatrix::RGB) {
+        if (matrix == ColorMatrix::kRgb) {
             plane0[x] = r;
             plane1[x] = g;
             plane2[x] = b;
@@ -114,14 +114,14 @@ void ComposePixels(std::uint8_t* pixel, int width, const float* plane0, const fl
     int x = 0;
     if (VectorKernelsEnabled()) {
         x = static_cast<int>(ComposeRowVector(pixel, static_cast<std::size_t>(width), plane0,
-                                              plane1, plane2, matrix == ColorMatrix::YUV,
+                                              plane1, plane2, matrix == ColorMatrix::kYuv,
                                               originalWeight, filteredWeight));
     }
     for (pixel += 4 * static_cast<std::size_t>(x); x < width; ++x, pixel += 4) {
         double r = plane0[x];
         double g = plane1[x];
         double b = plane2[x];
-        if (matrix == ColorMatrix::YUV) {
+        if (matrix == ColorMatrix::kYuv) {
             const double luma = plane0[x];
             const double u = plane1[x];
             const double v = plane2[x];

@@ -11,7 +11,7 @@
 // What the next Apply Filter would be given: the matrix with its channel
 // switches, the direction, Erase Unchecked, the coefficients and the weights.
 struct FilterSettings {
-    ColorMatrix matrix = ColorMatrix::RGB;
+    ColorMatrix matrix = ColorMatrix::kRgb;
     bool channelOn[3] = {true, true, true};
     bool horizontal = true;
     bool eraseUnchecked = false;

@@ -42,7 +42,6 @@ class Bitmap {
     int GetHeight() const { return m_height; }
     std::uint16_t GetBitsPerPixel() const { return m_bitsPerPixel; }
     bool HasAlpha() const { return m_hasAlpha; }
-    void SetHasAlpha(bool hasAlpha) { m_hasAlpha = hasAlpha; }
 
     // Entry y points at row y, y = 0 being the top row.
     std::uint8_t* const* GetRowTable() { return m_rows.data(); }

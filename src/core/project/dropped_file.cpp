@@ -25,7 +25,7 @@ bool LooksLikeText(std::string_view head) {
 DroppedKind ClassifyDroppedFile(const std::uint8_t* head, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(head), size);
     if (RecognisePicture(head, size) != nullptr || !LooksLikeText(text)) {
-        return DroppedKind::Picture;
+        return DroppedKind::kPicture;
     }
     std::size_t start = 0;
     while (start < text.size()) {
@@ -34,18 +34,18 @@ DroppedKind ClassifyDroppedFile(const std::uint8_t* head, std::size_t size) {
             end = text.size();
         }
         if (IsProjectSettingLine(text.substr(start, end - start))) {
-            return DroppedKind::Project;
+            return DroppedKind::kProject;
         }
         start = end + 1;
     }
-    return DroppedKind::Filter;
+    return DroppedKind::kFilter;
 }
 
 DroppedKind ClassifyDroppedPath(const std::string& path) {
     std::vector<std::uint8_t> head;
     std::string why;
     if (!ReadFileStart(path, kDroppedFileHeadBytes, head, why)) {
-        return DroppedKind::Picture;
+        return DroppedKind::kPicture;
     }
     return ClassifyDroppedFile(head.data(), head.size());
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // What a file dropped on the main dialog is, judged by its first bytes.
-enum class DroppedKind { Picture, Filter, Project };
+enum class DroppedKind { kPicture, kFilter, kProject };
 
 // How many bytes from the start of a file the judgement looks at.
 inline constexpr std::size_t kDroppedFileHeadBytes = 4096;

@@ -30,9 +30,9 @@ void CurveData::SetData(double* re, double* im, int count) {
     m_curve2.assign(m_pointCount, 0.0);
 }
 
-void CurveData::SetParameters(int xUnitMode, double xScale, int kind1, int kind2, int logarithmicX,
-                              int dB1, int dB2, int firstIndex, int lastIndex, double yMin1,
-                              double yMax1, double yMin2, double yMax2) {
+void CurveData::SetParameters(int xUnitMode, double xScale, CurveKind kind1, CurveKind kind2,
+                              int logarithmicX, int dB1, int dB2, int firstIndex, int lastIndex,
+                              double yMin1, double yMax1, double yMin2, double yMax2) {
     m_parameters = CurveParameters{xUnitMode,  xScale,    kind1, kind2, logarithmicX, dB1,  dB2,
                                    firstIndex, lastIndex, yMin1, yMax1, yMin2,        yMax2};
 }
@@ -46,7 +46,7 @@ void CurveData::ComputeCurves() {
     ComputeCurve(m_curve2, m_parameters.kind2, m_parameters.dB2, m_min2, m_max2);
 }
 
-void CurveData::ComputeCurve(std::vector<double>& curve, int kind, int dB, double& minimum,
+void CurveData::ComputeCurve(std::vector<double>& curve, CurveKind kind, int dB, double& minimum,
                              double& maximum) const {
     const int n = static_cast<int>(curve.size());
     double* c = curve.data();
@@ -64,19 +64,19 @@ void CurveData::ComputeCurve(std::vector<double>& curve, int kind, int dB, doubl
 
     if (haveData) {
         switch (kind) {
-            case Magnitude:
+            case CurveKind::kMagnitude:
                 for (int i = 0; i < n; ++i) {
                     c[i] = std::sqrt(re[i] * re[i] + im[i] * im[i]);
                 }
                 break;
-            case Real:
+            case CurveKind::kReal:
                 std::copy(re, re + n, c);
                 break;
-            case Imaginary:
+            case CurveKind::kImaginary:
                 std::copy(im, im + n, c);
                 break;
-            case Phase:
-            case UnwrappedPhase:
+            case CurveKind::kPhase:
+            case CurveKind::kUnwrappedPhase:
                 for (int i = 0; i < n; ++i) {
                     c[i] = phaseAt(i);
                 }
@@ -86,7 +86,7 @@ void CurveData::ComputeCurve(std::vector<double>& curve, int kind, int dB, doubl
         }
     }
 
-    if (haveData && kind == UnwrappedPhase) {
+    if (haveData && kind == CurveKind::kUnwrappedPhase) {
         // The whole rest of the curve moves with each wrap, so later
         // differences see the values already shifted.
         for (int i = 1; i < n; ++i) {
@@ -106,19 +106,19 @@ void CurveData::ComputeCurve(std::vector<double>& curve, int kind, int dB, doubl
 
     if (haveData && dB != 0) {
         switch (kind) {
-            case Magnitude:
+            case CurveKind::kMagnitude:
                 for (int i = 0; i < n; ++i) {
                     c[i] = Decibels(c[i]);
                 }
                 break;
-            case Real:
-            case Imaginary:
-            case UnwrappedPhase:
+            case CurveKind::kReal:
+            case CurveKind::kImaginary:
+            case CurveKind::kUnwrappedPhase:
                 for (int i = 0; i < n; ++i) {
                     c[i] = Decibels(std::fabs(c[i]));
                 }
                 break;
-            case Phase:
+            case CurveKind::kPhase:
                 // The points without a phase keep their floor value.
                 for (int i = 0; i < n; ++i) {
                     if (re[i] != 0.0 && im[i] != 0.0) {

@@ -3,7 +3,16 @@
 
 #include <vector>
 
-enum CurveKind { Magnitude = 0, Real = 1, Imaginary = 2, Phase = 3, UnwrappedPhase = 4, None = 5 };
+// What a curve shows. Other values of the underlying int compute nothing
+// and are drawn as a curve of zeros.
+enum class CurveKind : int {
+    kMagnitude = 0,
+    kReal = 1,
+    kImaginary = 2,
+    kPhase = 3,
+    kUnwrappedPhase = 4,
+    kNone = 5,
+};
 
 // What the plot shows and how: the values SetParameters stores. The painting
 // writes automatic ranges and a widened index range back into them.
@@ -12,8 +21,8 @@ struct CurveParameters {
     double xScale = 0.0;
     // Until the first SetParameters both curves are hidden, so an early
     // paint shows only the background.
-    int kind1 = None;
-    int kind2 = None;
+    CurveKind kind1 = CurveKind::kNone;
+    CurveKind kind2 = CurveKind::kNone;
     int logarithmicX = 0;
     int dB1 = 0;
     int dB2 = 0;
@@ -35,24 +44,22 @@ class CurveData {
     // Keeps the pointers (not the values) and makes two zero-filled curves of
     // `count` points. A negative count counts as 0.
     void SetData(double* re, double* im, int count);
-    void SetParameters(int xUnitMode, double xScale, int kind1, int kind2, int logarithmicX,
-                       int dB1, int dB2, int firstIndex, int lastIndex, double yMin1, double yMax1,
-                       double yMin2, double yMax2);
+    void SetParameters(int xUnitMode, double xScale, CurveKind kind1, CurveKind kind2,
+                       int logarithmicX, int dB1, int dB2, int firstIndex, int lastIndex,
+                       double yMin1, double yMax1, double yMin2, double yMax2);
     // Fills both curves from the data and finds each curve's extremes.
     void ComputeCurves();
 
     CurveParameters& Parameters() { return m_parameters; }
     const CurveParameters& Parameters() const { return m_parameters; }
     int GetPointCount() const { return m_pointCount; }
-    const double* GetRealData() const { return m_re; }
-    const double* GetImaginaryData() const { return m_im; }
     // Curve 1 or 2 (GetPointCount() values).
     const double* GetCurve(int which) const;
     double GetMinimum(int which) const { return which == 1 ? m_min1 : m_min2; }
     double GetMaximum(int which) const { return which == 1 ? m_max1 : m_max2; }
 
   private:
-    void ComputeCurve(std::vector<double>& curve, int kind, int dB, double& minimum,
+    void ComputeCurve(std::vector<double>& curve, CurveKind kind, int dB, double& minimum,
                       double& maximum) const;
 
     double* m_re = nullptr;

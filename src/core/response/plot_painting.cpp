@@ -25,7 +25,7 @@ int Trunc(double value) {
 
 // One curve's vertical range, area and scale.
 struct CurveArea {
-    int kind;
+    CurveKind kind;
     double* yMin;
     double* yMax;
     const double* values;
@@ -34,7 +34,7 @@ struct CurveArea {
     double scale = 0.0;
     int baseline = 0;
 
-    bool Shown() const { return kind != None; }
+    bool Shown() const { return kind != CurveKind::kNone; }
 };
 
 void DrawValue(PlotCanvas& canvas, int x, int y, double value) {
@@ -72,6 +72,166 @@ int BaselineRow(const CurveArea& area) {
     return area.top;
 }
 
+// The horizontal mapping from curve indices to columns.
+struct IndexAxis {
+    int left = 0;
+    int right = 0;
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    bool logarithmic = false;
+    double xs = 0.0;  // columns per index, or per decade on the logarithmic scale
+};
+
+// Two curves share the height, one above the other; a lone curve takes all of it.
+void PlaceAreas(CurveArea (&areas)[2], int P, int T) {
+    if (areas[0].Shown() && areas[1].Shown()) {
+        areas[0].top = T;
+        areas[0].bottom = P / 2 - T;
+        areas[1].top = T + P / 2;
+        areas[1].bottom = P / 2 - T + P / 2;
+    } else {
+        for (CurveArea& area : areas) {
+            area.top = T;
+            area.bottom = P - T;
+        }
+    }
+}
+
+// Scales each shown curve to its area and draws its axes. False when an
+// inverted fixed range ends the painting; what is drawn stays.
+bool ScaleAreas(CurveArea (&areas)[2], int left, int right, PlotCanvas& canvas) {
+    for (CurveArea& area : areas) {
+        if (!area.Shown()) {
+            continue;
+        }
+        if (*area.yMax < *area.yMin) {
+            return false;
+        }
+        area.scale = (area.bottom - area.top) / (*area.yMax - *area.yMin);
+        area.baseline = BaselineRow(area);
+        DrawAxes(canvas, area, left, right);
+    }
+    return true;
+}
+
+IndexAxis MakeIndexAxis(int left, int right, int first, int last, bool logarithmic) {
+    IndexAxis axis{left, right, first, last, logarithmic, 0.0};
+    // Index differences in 64 bits: the range is the caller's and may span
+    // the whole int range.
+    const std::int64_t span = axis.last - axis.first;
+    if (logarithmic) {
+        axis.xs = (right - left - 1) / std::log10(static_cast<double>(span));
+    } else {
+        axis.xs = span > 1 ? static_cast<double>(right - left) / static_cast<double>(span)
+                           : static_cast<double>(right - left);
+    }
+    return axis;
+}
+
+int ColumnOf(const IndexAxis& axis, std::int64_t i) {
+    const double offset = static_cast<double>(i - axis.first);
+    if (!axis.logarithmic) {
+        return axis.left + Trunc(offset * axis.xs);
+    }
+    if (i == axis.first) {
+        return axis.left;
+    }
+    return axis.left + Trunc(std::log10(offset) * axis.xs + 1);
+}
+
+// The curve as one polyline over the index range; indices outside the curve
+// are drawn at 0.
+void DrawCurve(const CurveArea& area, const IndexAxis& axis, int pointCount, PlotCanvas& canvas) {
+    const double yMin = *area.yMin;
+    const double yMax = *area.yMax;
+    int previousX = 0;
+    int previousY = 0;
+    for (std::int64_t i = axis.first; i <= axis.last; ++i) {
+        double v = 0.0;
+        if (0 <= i && i < pointCount) {
+            v = area.values[i];
+            if (v < yMin) {
+                v = yMin;
+            }
+            if (v > yMax) {
+                v = yMax;
+            }
+            if (yMin >= 0) {
+                v = v - yMin;
+            }
+            if (yMax <= 0) {
+                v = v - yMax;
+            }
+        }
+        const int x = ColumnOf(axis, i);
+        const int y = area.baseline - Trunc(v * area.scale);
+        if (i == axis.first) {
+            previousX = x;
+            previousY = y;
+        }
+        canvas.DrawSegment(previousX, previousY, x, y);
+        previousX = x;
+        previousY = y;
+    }
+}
+
+// Ticks, grid lines and value labels down the left edge of one area.
+void DrawValueGrid(const CurveArea& area, int left, int right, int h, PlotCanvas& canvas) {
+    int n = (area.bottom - area.top) / 12;
+    if (n % 2 != 0) {
+        n -= 1;
+    }
+    if (n <= 0) {
+        return;  // with no step between ticks there is nothing to divide
+    }
+    for (int k = 0; k <= n; ++k) {
+        const int y = area.top + (k * (area.bottom - area.top)) / n;
+        double value = (area.baseline - y) / area.scale;
+        if (*area.yMin >= 0) {
+            value += *area.yMin;
+        }
+        if (*area.yMax <= 0) {
+            value += *area.yMax;
+        }
+        canvas.DrawSegment(left - 2, y, left + 2, y);
+        canvas.DrawSegment(left + 2, y, right, y);
+        // The top label moves down by half a font height, the bottom one not at all.
+        const double shift = static_cast<double>(n - k) / n * (h / 2);
+        DrawValue(canvas, left / 20, y + Trunc(shift), value);
+    }
+}
+
+// Nine columns with ticks on each baseline, grid lines through each area and
+// the x labels in the chosen unit under the lower area.
+void DrawIndexGrid(const CurveArea (&areas)[2], const IndexAxis& axis,
+                   const CurveParameters& parameters, int pointCount, int h, PlotCanvas& canvas) {
+    const int left = axis.left;
+    const int labelRow = (areas[0].Shown() ? areas[0].bottom : areas[1].bottom) + h - 3;
+    for (int k = 0; k <= 8; ++k) {
+        const int x = left + (k * (axis.right - left)) / 8;
+        double value;
+        if (!axis.logarithmic) {
+            value = (x - left) / axis.xs + static_cast<int>(axis.first);
+        } else {
+            value = std::pow(10.0, (x - left - 1) / axis.xs) + static_cast<int>(axis.first) + 1e-12;
+        }
+        if (parameters.xUnitMode == 0) {
+            value = value * parameters.xScale / pointCount;
+        } else if (parameters.xUnitMode == 1) {
+            value = value / parameters.xScale;
+        }
+        for (const CurveArea& area : areas) {
+            if (!area.Shown()) {
+                continue;
+            }
+            canvas.DrawSegment(x, area.baseline - 1, x, area.baseline + 1);
+            canvas.DrawSegment(x, area.bottom, x, area.top);
+        }
+        // Later labels move further left so the last one stays inside the window.
+        DrawValue(canvas, x - Trunc((k + 1) * 0.4 * h), labelRow, value);
+    }
+}
+
 }  // namespace
 
 std::string FormatPlotValue(double value) {
@@ -94,7 +254,8 @@ void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, Plot
     CurveParameters& parameters = data.Parameters();
     const int W = windowWidth;
     const int H = windowHeight;
-    if (W < 100 || H - 30 < 120 || (parameters.kind1 == None && parameters.kind2 == None)) {
+    if (W < 100 || H - 30 < 120 ||
+        (parameters.kind1 == CurveKind::kNone && parameters.kind2 == CurveKind::kNone)) {
         return;
     }
     const int pointCount = data.GetPointCount();
@@ -102,8 +263,6 @@ void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, Plot
         parameters.firstIndex = 0;
         parameters.lastIndex = pointCount;
     }
-    const int first = parameters.firstIndex;
-    const int last = parameters.lastIndex;
 
     CurveArea areas[2] = {
         {parameters.kind1, &parameters.yMin1, &parameters.yMax1, data.GetCurve(1)},
@@ -116,144 +275,27 @@ void PaintFrequencyPlot(CurveData& data, int windowWidth, int windowHeight, Plot
     const int right = W - left;
     const int P = H - 40;
     const int T = std::min(P / 16, 20);
-
-    if (areas[0].Shown() && areas[1].Shown()) {
-        areas[0].top = T;
-        areas[0].bottom = P / 2 - T;
-        areas[1].top = T + P / 2;
-        areas[1].bottom = P / 2 - T + P / 2;
-    } else {
-        for (CurveArea& area : areas) {
-            area.top = T;
-            area.bottom = P - T;
-        }
+    PlaceAreas(areas, P, T);
+    if (!ScaleAreas(areas, left, right, canvas)) {
+        return;
     }
 
-    for (CurveArea& area : areas) {
-        if (!area.Shown()) {
-            continue;
-        }
-        if (*area.yMax < *area.yMin) {
-            return;  // an inverted fixed range ends the painting; what is drawn stays
-        }
-        area.scale = (area.bottom - area.top) / (*area.yMax - *area.yMin);
-        area.baseline = BaselineRow(area);
-        DrawAxes(canvas, area, left, right);
-    }
-
-    // Index differences in 64 bits: the range is the caller's and may span
-    // the whole int range.
-    const std::int64_t span = std::int64_t{last} - first;
-    const bool logarithmic = parameters.logarithmicX != 0;
-    double xs;
-    if (logarithmic) {
-        xs = (right - left - 1) / std::log10(static_cast<double>(span));
-    } else {
-        xs = span > 1 ? static_cast<double>(right - left) / static_cast<double>(span)
-                      : static_cast<double>(right - left);
-    }
-
+    const IndexAxis axis = MakeIndexAxis(left, right, parameters.firstIndex, parameters.lastIndex,
+                                         parameters.logarithmicX != 0);
     for (const CurveArea& area : areas) {
-        if (!area.Shown()) {
-            continue;
-        }
-        const double yMin = *area.yMin;
-        const double yMax = *area.yMax;
-        int previousX = 0;
-        int previousY = 0;
-        for (std::int64_t i = first; i <= last; ++i) {
-            double v = 0.0;
-            if (0 <= i && i < pointCount) {
-                v = area.values[i];
-                if (v < yMin) {
-                    v = yMin;
-                }
-                if (v > yMax) {
-                    v = yMax;
-                }
-                if (yMin >= 0) {
-                    v = v - yMin;
-                }
-                if (yMax <= 0) {
-                    v = v - yMax;
-                }
-            }
-            const double offset = static_cast<double>(i - first);
-            int x;
-            if (!logarithmic) {
-                x = left + Trunc(offset * xs);
-            } else if (i == first) {
-                x = left;
-            } else {
-                x = left + Trunc(std::log10(offset) * xs + 1);
-            }
-            const int y = area.baseline - Trunc(v * area.scale);
-            if (i == first) {
-                previousX = x;
-                previousY = y;
-            }
-            canvas.DrawSegment(previousX, previousY, x, y);
-            previousX = x;
-            previousY = y;
+        if (area.Shown()) {
+            DrawCurve(area, axis, pointCount, canvas);
         }
     }
 
     const int h = left / 8;
     canvas.SelectFont(h, left / 10, "Times New Roman");
-
     for (const CurveArea& area : areas) {
-        if (!area.Shown()) {
-            continue;
-        }
-        int n = (area.bottom - area.top) / 12;
-        if (n % 2 != 0) {
-            n -= 1;
-        }
-        if (n <= 0) {
-            continue;  // with no step between ticks there is nothing to divide
-        }
-        for (int k = 0; k <= n; ++k) {
-            const int y = area.top + (k * (area.bottom - area.top)) / n;
-            double value = (area.baseline - y) / area.scale;
-            if (*area.yMin >= 0) {
-                value += *area.yMin;
-            }
-            if (*area.yMax <= 0) {
-                value += *area.yMax;
-            }
-            canvas.DrawSegment(left - 2, y, left + 2, y);
-            canvas.DrawSegment(left + 2, y, right, y);
-            // The top label moves down by half a font height, the bottom one not at all.
-            const double shift = static_cast<double>(n - k) / n * (h / 2);
-            DrawValue(canvas, left / 20, y + Trunc(shift), value);
+        if (area.Shown()) {
+            DrawValueGrid(area, left, right, h, canvas);
         }
     }
-
-    const int labelRow = (areas[0].Shown() ? areas[0].bottom : areas[1].bottom) + h - 3;
-    for (int k = 0; k <= 8; ++k) {
-        const int x = left + (k * (right - left)) / 8;
-        double value;
-        if (!logarithmic) {
-            value = (x - left) / xs + first;
-        } else {
-            value = std::pow(10.0, (x - left - 1) / xs) + first + 1e-12;
-        }
-        if (parameters.xUnitMode == 0) {
-            value = value * parameters.xScale / pointCount;
-        } else if (parameters.xUnitMode == 1) {
-            value = value / parameters.xScale;
-        }
-        for (const CurveArea& area : areas) {
-            if (!area.Shown()) {
-                continue;
-            }
-            canvas.DrawSegment(x, area.baseline - 1, x, area.baseline + 1);
-            canvas.DrawSegment(x, area.bottom, x, area.top);
-        }
-        // Later labels move further left so the last one stays inside the window.
-        DrawValue(canvas, x - Trunc((k + 1) * 0.4 * h), labelRow, value);
-    }
-
+    DrawIndexGrid(areas, axis, parameters, pointCount, h, canvas);
     canvas.RestoreFont();
 
     for (const CurveArea& area : areas) {

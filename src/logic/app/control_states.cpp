@@ -99,9 +99,9 @@ void ControlStates::EndDialog(int result) {
 
 void ControlStates::Click(int id, DialogHandler& handler) {
     if (const ControlTemplate* control = m_template->Find(id)) {
-        if (control->kind == ControlKind::CheckBox) {
+        if (control->kind == ControlKind::kCheckBox) {
             SetCheck(id, GetCheck(id) != 0 ? 0 : 1);
-        } else if (control->kind == ControlKind::RadioButton) {
+        } else if (control->kind == ControlKind::kRadioButton) {
             SetCheck(id, 1);
         }
     }

@@ -7,7 +7,7 @@
 
 bool CVellumDlg::ReadDefaults() {
     RegistryKey key(m_ui.Settings());
-    if (!key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath)) {
+    if (!key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
         m_defaultMediaFileName.clear();
         m_defaultFilterFileName.clear();
         m_defaultProjectFileName.clear();
@@ -23,12 +23,12 @@ bool CVellumDlg::ReadDefaults() {
 
 bool CVellumDlg::WriteDefaults() {
     RegistryKey key(m_ui.Settings());
-    if (!key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath)) {
-        if (!key.CreateKey(RegistryRoot::CurrentUser, kDefaultsKeyPath, kDefaultMediaValue)) {
+    if (!key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
+        if (!key.CreateKey(RegistryRoot::kCurrentUser, kDefaultsKeyPath, kDefaultMediaValue)) {
             Message("Failure creating registry key");
             return false;
         }
-        if (!key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath)) {
+        if (!key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
             return true;
         }
     }

@@ -9,15 +9,15 @@
 // from these, and tests check against them.
 
 enum class ControlKind {
-    PushButton,
-    DefaultPushButton,  // also answers the Enter key
-    CheckBox,           // automatic: toggles itself when clicked
-    RadioButton,        // automatic
-    GroupBox,
-    Label,
-    Icon,  // the application icon
-    TrackBar,
-    ProgressBar,
+    kPushButton,
+    kDefaultPushButton,  // also answers the Enter key
+    kCheckBox,           // automatic: toggles itself when clicked
+    kRadioButton,        // automatic
+    kGroupBox,
+    kLabel,
+    kIcon,  // the application icon
+    kTrackBar,
+    kProgressBar,
 };
 
 // Style notes; several may be combined.

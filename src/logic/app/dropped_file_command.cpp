@@ -6,11 +6,11 @@
 
 int DroppedFileCommand(const std::string& path) {
     switch (ClassifyDroppedPath(path)) {
-        case DroppedKind::Filter:
+        case DroppedKind::kFilter:
             return kIdSelectFilter;
-        case DroppedKind::Project:
+        case DroppedKind::kProject:
             return kIdLoadProject;
-        case DroppedKind::Picture:
+        case DroppedKind::kPicture:
             break;
     }
     return kIdLoadPicture;

@@ -13,7 +13,7 @@ struct WindowRect {
     int bottom = 0;
 };
 
-enum class ScrollBar { Horizontal, Vertical };
+enum class ScrollBar { kHorizontal, kVertical };
 
 // Scroll request codes, as the scroll bars send them. Horizontally 0 and 1
 // are line left and right, 2 and 3 page left and right, 6 and 7 the left and
@@ -66,7 +66,7 @@ struct ViewZoom {
     bool operator==(const ViewZoom&) const = default;
 };
 
-enum class ZoomCommand { In, Out, Actual, Fit };
+enum class ZoomCommand { kIn, kOut, kActual, kFit };
 
 // What the client area shows: the scale and the scroll position, in screen
 // pixels of the scaled picture.

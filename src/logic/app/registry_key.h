@@ -7,7 +7,7 @@
 class SettingsStore;
 
 // The root of the settings store that holds the user's own keys.
-enum class RegistryRoot { CurrentUser };
+enum class RegistryRoot { kCurrentUser };
 
 // At most one open key of the settings store, and the error code of the last
 // call on it.

@@ -100,7 +100,7 @@ FilterSettings CVellumDlg::GetFilterSettings() const {
     FilterSettings settings;
     if (m_view != nullptr) {
         const bool rgb = m_view->GetCheck(kIdRgb) != 0;
-        settings.matrix = rgb ? ColorMatrix::RGB : ColorMatrix::YUV;
+        settings.matrix = rgb ? ColorMatrix::kRgb : ColorMatrix::kYuv;
         const int first = rgb ? kIdChannelR : kIdChannelY;
         for (int p = 0; p < 3; ++p) {
             settings.channelOn[p] = m_view->GetCheck(first + p) != 0;
@@ -122,83 +122,43 @@ bool CVellumDlg::CopyPreviousPicture(Bitmap& into) const {
 }
 
 void CVellumDlg::RouteCommand(int id) {
-    switch (id) {
-        case kIdQuit:
-            OnOK();
-            break;
-        case kIdCancel:
-            OnCancel();
-            break;
-        case kIdLoadPicture:
-            OnLoadPicture();
-            break;
-        case kIdSelectFilter:
-            OnSelectFilter();
-            break;
-        case kIdApplyFilter:
-            OnApplyFilter();
-            break;
-        case kIdSavePicture:
-            OnSavePicture();
-            break;
-        case kIdReloadPicture:
-            OnReloadPicture();
-            break;
-        case kIdHelp:
-            OnHelp();
-            break;
-        case kIdDisplayFilter:
-            OnDisplayFilter();
-            break;
-        case kIdRgb:
-            OnRgb();
-            break;
-        case kIdYuv:
-            OnYuv();
-            break;
-        case kIdHorizontal:
-            OnHorizontal();
-            break;
-        case kIdVertical:
-            OnVertical();
-            break;
-        case kIdShowPicture:
-            OnShowPicture();
-            break;
-        case kIdHidePicture:
-            OnHidePicture();
-            break;
-        case kIdEffects:
-            OnEffects();
-            break;
-        case kIdUndo:
-            OnUndo();
-            break;
-        case kIdRedo:
-            OnRedo();
-            break;
-        case kIdLoadAndMix:
-            OnLoadAndMix();
-            break;
-        case kIdToClipboard:
-            OnToClipboard();
-            break;
-        case kIdSaveProject:
-            SaveProject();
-            break;
-        case kIdLoadProject:
-            LoadProject();
-            break;
-        case kIdClearFilter:
-            OnClearFilter();
-            break;
-        case kIdDefaultWeights:
-            OnDefault();
-            break;
-        default:
-            // The channel boxes and Erase Unchecked have no handler: their
-            // states are read when a command needs them.
-            break;
+    // The buttons with a handler. The channel boxes and Erase Unchecked have
+    // none: their states are read when a command needs them.
+    struct Route {
+        int id;
+        void (CVellumDlg::*handler)();
+    };
+    static constexpr Route kRoutes[] = {
+        {kIdQuit, &CVellumDlg::OnOK},
+        {kIdCancel, &CVellumDlg::OnCancel},
+        {kIdLoadPicture, &CVellumDlg::OnLoadPicture},
+        {kIdSelectFilter, &CVellumDlg::OnSelectFilter},
+        {kIdApplyFilter, &CVellumDlg::OnApplyFilter},
+        {kIdSavePicture, &CVellumDlg::OnSavePicture},
+        {kIdReloadPicture, &CVellumDlg::OnReloadPicture},
+        {kIdHelp, &CVellumDlg::OnHelp},
+        {kIdDisplayFilter, &CVellumDlg::OnDisplayFilter},
+        {kIdRgb, &CVellumDlg::OnRgb},
+        {kIdYuv, &CVellumDlg::OnYuv},
+        {kIdHorizontal, &CVellumDlg::OnHorizontal},
+        {kIdVertical, &CVellumDlg::OnVertical},
+        {kIdShowPicture, &CVellumDlg::OnShowPicture},
+        {kIdHidePicture, &CVellumDlg::OnHidePicture},
+        {kIdEffects, &CVellumDlg::OnEffects},
+        {kIdUndo, &CVellumDlg::OnUndo},
+        {kIdRedo, &CVellumDlg::OnRedo},
+        {kIdLoadAndMix, &CVellumDlg::OnLoadAndMix},
+        {kIdToClipboard, &CVellumDlg::OnToClipboard},
+        {kIdSaveProject, &CVellumDlg::SaveProject},
+        {kIdLoadProject, &CVellumDlg::LoadProject},
+        {kIdClearFilter, &CVellumDlg::OnClearFilter},
+        {kIdDefaultWeights, &CVellumDlg::OnDefault},
+    };
+    for (const Route& route : kRoutes) {
+        if (route.id == id) {
+            (this->*route.handler)();
+            return;
+        }
     }
 }
 

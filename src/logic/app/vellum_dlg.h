@@ -9,13 +9,13 @@
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
 #include "core/picture/undo_history.h"
+#include "core/response/frequency_response.h"
 #include "logic/app/command_gate.h"
 #include "logic/app/dialog_view.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/filter/progress_dlg.h"
 #include "logic/picture/picture_view_source.h"
-#include "logic/response/frequency_view.h"
 
 class CLumenDataWindow;
 class CPicWnd;
@@ -97,7 +97,7 @@ class CVellumDlg : public DialogHandler,
 
     // EffectCommands: reached by the effect dialogs' Apply buttons.
     void ApplyMedian(int length) override;
-    void ApplySwap(int mode) override;
+    void ApplySwap(SwapPair pair) override;
     void ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) override;
     bool IsCommandRunning() const override { return m_gate.IsBusy(); }
 

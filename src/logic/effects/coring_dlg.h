@@ -22,9 +22,6 @@ class CCoringDlg : public DialogHandler {
     void OnCommand(int id) override;
     void OnVScroll(int id) override;
 
-    int GetThresholdRY() const { return m_thresholdRY; }
-    int GetThresholdGU() const { return m_thresholdGU; }
-    int GetThresholdBV() const { return m_thresholdBV; }
     DialogView* GetView() const { return m_view.get(); }
 
   private:

@@ -23,14 +23,14 @@ void CVellumDlg::ApplyMedian(int length) {
     RedrawPicture();
 }
 
-void CVellumDlg::ApplySwap(int mode) {
+void CVellumDlg::ApplySwap(SwapPair pair) {
     const CommandGate::Hold hold(m_gate);
     if (!hold.Held()) {
         return;
     }
     SourceChange change(*this);
     // The selection is checked before the picture; the swap reads no control.
-    if (mode == 0) {
+    if (pair == SwapPair::kNone) {
         Message("Nothing selected");
         return;
     }
@@ -40,7 +40,7 @@ void CVellumDlg::ApplySwap(int mode) {
     }
     // The picture holds the swap even when the planes could not be rebuilt
     // (the next plane command builds them), so it is pushed all the same.
-    m_engine->SwapBands(mode);
+    m_engine->SwapBands(pair);
     m_undo.Push(m_picture);
     RedrawPicture();
 }

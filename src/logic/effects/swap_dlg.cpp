@@ -16,19 +16,19 @@ int CSwapDlg::DoModal() {
 
 void CSwapDlg::OnInitDialog(DialogView& view) {
     m_view = &view;
-    m_swapMode = 0;
+    m_swapPair = SwapPair::kNone;
 }
 
 void CSwapDlg::OnCommand(int id) {
     switch (id) {
         case kIdSwapRB:
-            m_swapMode = 3;
+            m_swapPair = SwapPair::kRedBlue;
             break;
         case kIdSwapRG:
-            m_swapMode = 2;
+            m_swapPair = SwapPair::kRedGreen;
             break;
         case kIdSwapGB:
-            m_swapMode = 1;
+            m_swapPair = SwapPair::kGreenBlue;
             break;
         case kIdOk:
             OnOK();
@@ -47,5 +47,5 @@ void CSwapDlg::OnCommand(int id) {
 }
 
 void CSwapDlg::OnOK() {
-    m_commands.ApplySwap(m_swapMode);
+    m_commands.ApplySwap(m_swapPair);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/effects/band_swap.h"
 #include "logic/app/dialog_view.h"
 
 class EffectCommands;
@@ -18,13 +19,11 @@ class CSwapDlg : public DialogHandler {
     void OnInitDialog(DialogView& view) override;
     void OnCommand(int id) override;
 
-    int GetSwapMode() const { return m_swapMode; }
-
   private:
     void OnOK();  // Apply
 
     UserInterface& m_ui;
     EffectCommands& m_commands;
-    int m_swapMode = 0;  // 0 none, 1 G<->B, 2 R<->G, 3 R<->B
+    SwapPair m_swapPair = SwapPair::kNone;
     DialogView* m_view = nullptr;
 };

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/filter/progress.h"
+#include "core/lines/progress.h"
 #include "logic/app/dialog_view.h"
 
 class UserInterface;

@@ -51,8 +51,8 @@ void CPicWnd::Attach(Bitmap& bitmap, CPicWnd** ownerSlot) {
     m_pictureWidth = bitmap.GetWidth();
     m_pictureHeight = bitmap.GetHeight();
     if (m_window) {
-        m_window->SetScrollRange(ScrollBar::Horizontal, 0, 0, true);
-        m_window->SetScrollRange(ScrollBar::Vertical, 0, 0, true);
+        m_window->SetScrollRange(ScrollBar::kHorizontal, 0, 0, true);
+        m_window->SetScrollRange(ScrollBar::kVertical, 0, 0, true);
     }
 }
 
@@ -94,16 +94,16 @@ void CPicWnd::OnSize(int clientWidth, int clientHeight) {
         return;
     }
     const int rangeX = ContentWidth() - m_clientWidth;
-    m_window->SetScrollRange(ScrollBar::Horizontal, 0, rangeX, true);
+    m_window->SetScrollRange(ScrollBar::kHorizontal, 0, rangeX, true);
     if (m_scrollX > rangeX) {
         m_scrollX = rangeX > 0 ? rangeX : 0;
-        m_window->SetScrollPos(ScrollBar::Horizontal, rangeX, false);
+        m_window->SetScrollPos(ScrollBar::kHorizontal, rangeX, false);
     }
     const int rangeY = ContentHeight() - m_clientHeight;
-    m_window->SetScrollRange(ScrollBar::Vertical, 0, rangeY, true);
+    m_window->SetScrollRange(ScrollBar::kVertical, 0, rangeY, true);
     if (m_scrollY > rangeY) {
         m_scrollY = rangeY > 0 ? rangeY : 0;
-        m_window->SetScrollPos(ScrollBar::Vertical, rangeY, false);
+        m_window->SetScrollPos(ScrollBar::kVertical, rangeY, false);
     }
     m_window->Invalidate(false);
 }
@@ -130,7 +130,7 @@ void CPicWnd::OnHScroll(int code, int thumbPosition) {
     }
     m_scrollX = ClampScroll(m_scrollX, ContentWidth(), m_clientWidth);
     if (m_window) {
-        m_window->SetScrollPos(ScrollBar::Horizontal, m_scrollX, true);
+        m_window->SetScrollPos(ScrollBar::kHorizontal, m_scrollX, true);
         m_window->Invalidate(false);
     }
 }
@@ -155,7 +155,7 @@ void CPicWnd::OnVScroll(int code, int thumbPosition) {
     }
     m_scrollY = ClampScroll(m_scrollY, ContentHeight(), m_clientHeight);
     if (m_window) {
-        m_window->SetScrollPos(ScrollBar::Vertical, m_scrollY, true);
+        m_window->SetScrollPos(ScrollBar::kVertical, m_scrollY, true);
         m_window->Invalidate(false);
     }
     s_lastVScrollCode = code;
@@ -170,16 +170,16 @@ void CPicWnd::OnDestroy() {
 
 void CPicWnd::OnZoom(ZoomCommand command, int anchorX, int anchorY) {
     switch (command) {
-        case ZoomCommand::In:
+        case ZoomCommand::kIn:
             SetZoom(ZoomIn(m_zoom), anchorX, anchorY);
             break;
-        case ZoomCommand::Out:
+        case ZoomCommand::kOut:
             SetZoom(ZoomOut(m_zoom), anchorX, anchorY);
             break;
-        case ZoomCommand::Actual:
+        case ZoomCommand::kActual:
             SetZoom(ViewZoom{}, anchorX, anchorY);
             break;
-        case ZoomCommand::Fit:
+        case ZoomCommand::kFit:
             SetZoom(ZoomToFit(m_pictureWidth, m_pictureHeight, m_clientWidth, m_clientHeight), 0,
                     0);
             break;
@@ -202,10 +202,10 @@ void CPicWnd::SetZoom(ViewZoom zoom, int anchorX, int anchorY) {
     m_scrollY = ClampScroll(static_cast<int>(std::fmin(std::fmax(wantY, -kFar), kFar)),
                             ContentHeight(), m_clientHeight);
     if (m_window) {
-        m_window->SetScrollRange(ScrollBar::Horizontal, 0, ContentWidth() - m_clientWidth, true);
-        m_window->SetScrollRange(ScrollBar::Vertical, 0, ContentHeight() - m_clientHeight, true);
-        m_window->SetScrollPos(ScrollBar::Horizontal, m_scrollX, true);
-        m_window->SetScrollPos(ScrollBar::Vertical, m_scrollY, true);
+        m_window->SetScrollRange(ScrollBar::kHorizontal, 0, ContentWidth() - m_clientWidth, true);
+        m_window->SetScrollRange(ScrollBar::kVertical, 0, ContentHeight() - m_clientHeight, true);
+        m_window->SetScrollPos(ScrollBar::kHorizontal, m_scrollX, true);
+        m_window->SetScrollPos(ScrollBar::kVertical, m_scrollY, true);
         m_window->Invalidate(false);
     }
 }

@@ -27,7 +27,7 @@ void CVellumDlg::UpdateFrequencyView() {
         return;
     }
     OpenFrequencyWindow();
-    TransformFilter(m_filterSpec, *m_response, *this);
+    ComputeResponse(m_filterSpec.GetCoefficients(), m_filterSpec.GetLength(), *m_response, *this);
     if (m_frequencyWnd == nullptr) {
         return;
     }

@@ -149,7 +149,7 @@ DesignWindow::DesignWindow(UserInterface& ui, std::function<void(const std::stri
     RegistryKey key(m_ui.Settings());
     std::string text;
     std::string view;
-    if (key.Open(RegistryRoot::CurrentUser, kSettingsKey)) {
+    if (key.Open(RegistryRoot::kCurrentUser, kSettingsKey)) {
         key.QueryString(kDesignValue, text, 4096);
         key.QueryString(kViewValue, view, 64);
     }
@@ -521,7 +521,7 @@ std::string DesignWindow::ProposedName() const {
     // In the folder of the last filter file, named after the design type.
     RegistryKey key(m_ui.Settings());
     std::string last;
-    if (key.Open(RegistryRoot::CurrentUser, kDefaultsKeyPath)) {
+    if (key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
         key.QueryString(kDefaultFilterValue, last, kDefaultNameBufferSize);
     }
     const std::string name = std::string(DesignTypeName(m_spec.type)) + ".txt";
@@ -569,9 +569,9 @@ void DesignWindow::SaveAs() {
 
 void DesignWindow::SaveSettings() {
     RegistryKey key(m_ui.Settings());
-    if (!key.Open(RegistryRoot::CurrentUser, kSettingsKey)) {
-        if (!key.CreateKey(RegistryRoot::CurrentUser, kSettingsKey, kDesignValue) ||
-            !key.Open(RegistryRoot::CurrentUser, kSettingsKey)) {
+    if (!key.Open(RegistryRoot::kCurrentUser, kSettingsKey)) {
+        if (!key.CreateKey(RegistryRoot::kCurrentUser, kSettingsKey, kDesignValue) ||
+            !key.Open(RegistryRoot::kCurrentUser, kSettingsKey)) {
             return;
         }
     }

@@ -16,8 +16,6 @@ class DialogUnits {
     explicit DialogUnits(const QFont& font);
     DialogUnits(int baseWidth, int baseHeight) : m_baseX(baseWidth), m_baseY(baseHeight) {}
 
-    int BaseX() const { return m_baseX; }
-    int BaseY() const { return m_baseY; }
     int ToPixelsX(int units) const;
     int ToPixelsY(int units) const;
     QRect ToPixels(int x, int y, int width, int height) const;

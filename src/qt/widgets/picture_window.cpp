@@ -217,7 +217,7 @@ class PictureViewport : public QWidget {
             const QPoint at(static_cast<int>(event->position().x() * scale),
                             static_cast<int>(event->position().y() * scale));
             for (int i = 0; i < std::abs(notches); ++i)
-                m_window.Zoom(notches > 0 ? ZoomCommand::In : ZoomCommand::Out, at);
+                m_window.Zoom(notches > 0 ? ZoomCommand::kIn : ZoomCommand::kOut, at);
             event->accept();
             return;
         }
@@ -246,8 +246,8 @@ PictureWindow::PictureWindow(const QString& title, const WindowRect& outer,
     layout->addWidget(m_viewport, 0, 0);
     layout->addWidget(m_vbar, 0, 1);
     layout->addWidget(m_hbar, 1, 0);
-    ConnectBar(m_hbar, ScrollBar::Horizontal);
-    ConnectBar(m_vbar, ScrollBar::Vertical);
+    ConnectBar(m_hbar, ScrollBar::kHorizontal);
+    ConnectBar(m_vbar, ScrollBar::kVertical);
     BuildViewActions();
     layout->addWidget(m_status, 2, 0, 1, 2);
     PlaceOuterRect(*this, outer);
@@ -259,7 +259,7 @@ PictureWindow::~PictureWindow() {
 }
 
 QScrollBar* PictureWindow::Bar(ScrollBar bar) const {
-    return bar == ScrollBar::Horizontal ? m_hbar : m_vbar;
+    return bar == ScrollBar::kHorizontal ? m_hbar : m_vbar;
 }
 
 QWidget* PictureWindow::ClientArea() const {
@@ -306,7 +306,7 @@ bool PictureWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_hbar && watched != m_vbar)
         return QWidget::eventFilter(watched, event);
     auto* bar = static_cast<QScrollBar*>(watched);
-    const ScrollBar which = bar == m_hbar ? ScrollBar::Horizontal : ScrollBar::Vertical;
+    const ScrollBar which = bar == m_hbar ? ScrollBar::kHorizontal : ScrollBar::kVertical;
     Held& held = m_held[Index(which)];
     switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -355,7 +355,7 @@ void PictureWindow::Request(ScrollBar which, int code, int position) {
 void PictureWindow::SendScroll(ScrollBar which, int code, int position) {
     if (!m_events)
         return;
-    if (which == ScrollBar::Horizontal) {
+    if (which == ScrollBar::kHorizontal) {
         m_events->OnHScroll(code, position);
     } else {
         m_events->OnVScroll(code, position);
@@ -366,12 +366,13 @@ void PictureWindow::Wheel(int dx, int dy) {
     // The wheel drags the thumb by whole steps of 48 pixels and lets go.
     constexpr int kPixelsPerStep = 48;
     if (dy != 0 && m_vbar->isEnabled()) {
-        SendScroll(ScrollBar::Vertical, kScrollThumbTrack, m_vbar->value() + dy * kPixelsPerStep);
-        SendScroll(ScrollBar::Vertical, kScrollEnd, 0);
+        SendScroll(ScrollBar::kVertical, kScrollThumbTrack, m_vbar->value() + dy * kPixelsPerStep);
+        SendScroll(ScrollBar::kVertical, kScrollEnd, 0);
     }
     if (dx != 0 && m_hbar->isEnabled()) {
-        SendScroll(ScrollBar::Horizontal, kScrollThumbTrack, m_hbar->value() + dx * kPixelsPerStep);
-        SendScroll(ScrollBar::Horizontal, kScrollEnd, 0);
+        SendScroll(ScrollBar::kHorizontal, kScrollThumbTrack,
+                   m_hbar->value() + dx * kPixelsPerStep);
+        SendScroll(ScrollBar::kHorizontal, kScrollEnd, 0);
     }
 }
 

@@ -35,7 +35,6 @@ class PictureWindow : public QWidget, public FrameWindow {
 
     QScrollBar* Bar(ScrollBar bar) const;
     QWidget* ClientArea() const;
-    PictureWindowEvents* Events() const { return m_events.get(); }
 
     // FrameWindow
     void SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) override;
@@ -85,7 +84,7 @@ class PictureWindow : public QWidget, public FrameWindow {
         bool key = false;
         bool requested = false;
     };
-    static int Index(ScrollBar which) { return which == ScrollBar::Vertical ? 1 : 0; }
+    static int Index(ScrollBar which) { return which == ScrollBar::kVertical ? 1 : 0; }
     void ConnectBar(QScrollBar* bar, ScrollBar which);
     // One request to the events, after which the bar shows where the picture is.
     void Request(ScrollBar which, int code, int position);

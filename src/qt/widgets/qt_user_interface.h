@@ -29,7 +29,6 @@ class QtUserInterface : public UserInterface {
 
     // Replaces the file dialogs and message boxes (tests answer them).
     void SetPrompter(std::unique_ptr<Prompter> prompter);
-    Prompter& GetPrompter() { return *m_prompter; }
     // The main dialog's About entry: called with the system command 16;
     // returns true when the command was handled.
     void SetSystemCommandHandler(std::function<bool(int)> handler);

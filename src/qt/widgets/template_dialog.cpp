@@ -70,7 +70,7 @@ void TemplateDialog::Build(const DialogTemplate& dialogTemplate, const QIcon& ic
             widget->setObjectName(QString("control-%1").arg(control.id));
             m_controls[control.id] = widget;
         }
-        if (control.kind == ControlKind::GroupBox)
+        if (control.kind == ControlKind::kGroupBox)
             groupBoxes.push_back(widget);
     }
     // A group box only frames the controls drawn over it.
@@ -82,21 +82,21 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& control, const QIcon
     const QString text = QString::fromStdString(control.text);
     const int id = control.id;
     switch (control.kind) {
-        case ControlKind::PushButton:
-        case ControlKind::DefaultPushButton: {
+        case ControlKind::kPushButton:
+        case ControlKind::kDefaultPushButton: {
             auto* button = new QPushButton(text, this);
             button->setAutoDefault(true);
-            button->setDefault(control.kind == ControlKind::DefaultPushButton);
+            button->setDefault(control.kind == ControlKind::kDefaultPushButton);
             connect(button, &QPushButton::clicked, this,
                     [this, id, button] { OnButtonClicked(id, button); });
             return button;
         }
-        case ControlKind::CheckBox: {
+        case ControlKind::kCheckBox: {
             auto* box = new QCheckBox(text, this);
             connect(box, &QCheckBox::clicked, this, [this, id, box] { OnButtonClicked(id, box); });
             return box;
         }
-        case ControlKind::RadioButton: {
+        case ControlKind::kRadioButton: {
             auto* radio = new AutoRadioButton(text, this);
             radio->setAutoExclusive(false);
             if ((control.style & kStyleGroupStart) || m_radioGroups.empty()) {
@@ -110,9 +110,9 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& control, const QIcon
                     [this, id, radio] { OnButtonClicked(id, radio); });
             return radio;
         }
-        case ControlKind::GroupBox:
+        case ControlKind::kGroupBox:
             return new QGroupBox(text, this);
-        case ControlKind::Label: {
+        case ControlKind::kLabel: {
             auto* label = new QLabel(text, this);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment((control.style & kStyleRightAligned)
@@ -125,13 +125,13 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& control, const QIcon
             }
             return label;
         }
-        case ControlKind::Icon: {
+        case ControlKind::kIcon: {
             auto* label = new QLabel(this);
             label->setPixmap(icon.pixmap(32, 32));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return label;
         }
-        case ControlKind::TrackBar: {
+        case ControlKind::kTrackBar: {
             const bool vertical = (control.style & kStyleVertical) != 0;
             auto* slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, this);
             if (vertical) {
@@ -151,7 +151,7 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& control, const QIcon
                     [this, id, vertical] { OnTrackMoved(id, vertical); });
             return slider;
         }
-        case ControlKind::ProgressBar: {
+        case ControlKind::kProgressBar: {
             auto* bar = new QProgressBar(this);
             bar->setTextVisible(false);
             bar->setRange(0, 100);

@@ -32,7 +32,6 @@ class TemplateDialog : public QDialog, public DialogView {
     QWidget* Control(int id) const;
     // Runs a local event loop until EndDialog; returns its result.
     int RunModal();
-    bool IsRunningModal() const { return m_loop != nullptr; }
 
     // DialogView
     int GetCheck(int id) const override;

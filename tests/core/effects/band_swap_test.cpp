@@ -12,22 +12,25 @@ namespace {
 
 TEST(SwapBands, ExchangesTheNamedBytes) {
     struct Case {
-        int mode;
+        SwapPair pair;
         Rgb expected;
     };
     // Red 30, green 20, blue 10.
-    const Case cases[] = {{1, {30, 10, 20}}, {2, {20, 30, 10}}, {3, {10, 20, 30}},
-                          {0, {30, 20, 10}}, {4, {30, 20, 10}}, {-1, {30, 20, 10}}};
+    const Case cases[] = {
+        {SwapPair::kGreenBlue, {30, 10, 20}},     {SwapPair::kRedGreen, {20, 30, 10}},
+        {SwapPair::kRedBlue, {10, 20, 30}},       {SwapPair::kNone, {30, 20, 10}},
+        {static_cast<SwapPair>(4), {30, 20, 10}}, {static_cast<SwapPair>(-1), {30, 20, 10}}};
     for (const Case& c : cases) {
         Bitmap picture = MakePicture(2, 1, {{30, 20, 10}, {128, 128, 128}});
         FilterEngine engine;
         engine.Attach(picture);
-        EXPECT_TRUE(engine.SwapBands(c.mode));
-        EXPECT_EQ(PixelAt(picture, 0, 0), c.expected) << c.mode;
-        EXPECT_EQ(PixelAt(picture, 1, 0), (Rgb{128, 128, 128})) << c.mode;
+        EXPECT_TRUE(engine.SwapBands(c.pair));
+        EXPECT_EQ(PixelAt(picture, 0, 0), c.expected) << static_cast<int>(c.pair);
+        EXPECT_EQ(PixelAt(picture, 1, 0), (Rgb{128, 128, 128})) << static_cast<int>(c.pair);
         EXPECT_TRUE(AlphaUntouched(picture));
-        EXPECT_TRUE(engine.SwapBands(c.mode));
-        EXPECT_EQ(PixelAt(picture, 0, 0), (Rgb{30, 20, 10})) << "twice, " << c.mode;
+        EXPECT_TRUE(engine.SwapBands(c.pair));
+        EXPECT_EQ(PixelAt(picture, 0, 0), (Rgb{30, 20, 10}))
+            << "twice, " << static_cast<int>(c.pair);
     }
 }
 
@@ -40,7 +43,7 @@ TEST(SwapBands, RebuildsThePlanesFromTheSwappedPictureInTheCurrentMatrix) {
     ASSERT_TRUE(engine.ApplyFIR(taps, 3, false, false, 0.5f, 1));
     const std::vector<Rgb> blended = AllPixels(picture);
 
-    ASSERT_TRUE(engine.SwapBands(3));
+    ASSERT_TRUE(engine.SwapBands(SwapPair::kRedBlue));
     for (int y = 0; y < 2; ++y) {
         const Rgb p = PixelAt(picture, 0, y);
         EXPECT_EQ(p, (Rgb{blended[y].b, blended[y].g, blended[y].r}));
@@ -51,8 +54,8 @@ TEST(SwapBands, RebuildsThePlanesFromTheSwappedPictureInTheCurrentMatrix) {
     EXPECT_TRUE(engine.IsChannelOn(2));
 
     engine.SelectYUV(1, 0, 0);
-    ASSERT_TRUE(engine.SwapBands(1));
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::YUV);
+    ASSERT_TRUE(engine.SwapBands(SwapPair::kGreenBlue));
+    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kYuv);
     EXPECT_FALSE(engine.IsChannelOn(1));
     const Rgb p = PixelAt(picture, 0, 0);
     EXPECT_EQ(engine.GetPlane(0)[0], static_cast<float>((0.587 * p.g + 0.299 * p.r) + 0.114 * p.b));

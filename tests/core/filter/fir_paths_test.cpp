@@ -12,7 +12,7 @@
 #include "core/common/thread_pool.h"
 #include "core/filter/filter_engine.h"
 #include "core/filter/fir_pass.h"
-#include "core/filter/kernel_paths.h"
+#include "core/lines/kernel_paths.h"
 #include "support/engine_fixtures.h"
 #include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"

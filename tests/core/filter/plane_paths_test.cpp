@@ -64,14 +64,14 @@ TEST(PlanePaths, ReadPlanesGivesTheReferenceBits) {
         const Pixels pixels = RandomPixels(random, size[0], size[1]);
         const std::vector<std::uint8_t> bytes = TopFirst(pixels);
         const std::size_t count = std::size_t(size[0]) * size[1];
-        for (ColorMatrix matrix : {ColorMatrix::RGB, ColorMatrix::YUV}) {
+        for (ColorMatrix matrix : {ColorMatrix::kRgb, ColorMatrix::kYuv}) {
             std::vector<float> expected[3];
             for (std::size_t i = 0; i < count; ++i) {
                 const float r = bytes[4 * i + 2], g = bytes[4 * i + 1], b = bytes[4 * i];
                 const std::array<float, 3> yuv = ReferenceRgbToYuv(r, g, b);
                 const std::array<float, 3> rgb = {r, g, b};
                 for (int p = 0; p < 3; ++p) {
-                    expected[p].push_back(matrix == ColorMatrix::YUV ? yuv[p] : rgb[p]);
+                    expected[p].push_back(matrix == ColorMatrix::kYuv ? yuv[p] : rgb[p]);
                 }
             }
             for (const KernelPath& path : AllKernelPaths()) {
@@ -148,7 +148,7 @@ TEST(PlanePaths, ComposeGivesTheReferenceBytes) {
                     WithKernelPath(path, [&] {
                         ComposeRows(pixels.rows.data(), size[0], size[1], planes[0].data(),
                                     planes[1].data(), planes[2].data(),
-                                    yuv ? ColorMatrix::YUV : ColorMatrix::RGB, weight[0],
+                                    yuv ? ColorMatrix::kYuv : ColorMatrix::kRgb, weight[0],
                                     weight[1]);
                     });
                     ASSERT_EQ(TopFirst(pixels), expected)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/effects/band_swap.h"
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
 #include "support/reference_kernels.h"
@@ -37,7 +38,7 @@ TEST(FilterEngine, StartsEmptyInRgbWithAllSwitchesOff) {
     FilterEngine engine;
     engine.Attach(picture);
     EXPECT_FALSE(engine.ArePlanesValid());
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::RGB);
+    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kRgb);
     EXPECT_EQ(engine.GetPlane(0), nullptr);
     for (int p = 0; p < 3; ++p) {
         EXPECT_FALSE(engine.IsChannelOn(p));
@@ -103,7 +104,7 @@ TEST(FilterEngine, BuildsYuvPlanesRoundedToFloat) {
     engine.SelectYUV(1, 0, 1);
     EXPECT_FALSE(engine.ArePlanesValid());  // nothing to convert yet
     ASSERT_TRUE(engine.BuildPlanes());
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::YUV);
+    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kYuv);
     EXPECT_TRUE(engine.IsChannelOn(0));
     EXPECT_FALSE(engine.IsChannelOn(1));
     for (int x = 0; x < 2; ++x) {
@@ -162,7 +163,7 @@ TEST(FilterEngine, RefusesPicturesThatAreNot32Bit) {
     EXPECT_FALSE(engine.ApplyFIR(taps, 3, true, true, 1, 1));
     EXPECT_FALSE(engine.MedianFilter(3, true));
     EXPECT_FALSE(engine.Coring(255, 255, 255));
-    EXPECT_FALSE(engine.SwapBands(3));
+    EXPECT_FALSE(engine.SwapBands(SwapPair::kRedBlue));
     EXPECT_FALSE(engine.ArePlanesValid());
     EXPECT_EQ(PackDib(placeholder), before);
 }
@@ -207,7 +208,7 @@ TEST(FilterEngine, MixPictureConvertsYuvPlanesAndKeepsTheSecondPicture) {
 
     ASSERT_TRUE(engine.MixPicture(second, 0, 1));
     EXPECT_EQ(AllPixels(picture), AllPixels(second));
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::RGB);
+    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kRgb);
     EXPECT_EQ(engine.GetPlane(0)[0], 200.0f);
     EXPECT_EQ(engine.GetPlane(2)[1], 9.0f);
 }

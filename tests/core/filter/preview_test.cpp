@@ -51,7 +51,7 @@ FilterSettings Settings(ColorMatrix matrix, bool horizontal, int taps, bool eras
 
 // What the dialog does on Apply Filter with these settings.
 void Apply(FilterEngine& engine, const FilterSettings& s) {
-    if (s.matrix == ColorMatrix::RGB) {
+    if (s.matrix == ColorMatrix::kRgb) {
         engine.SelectRGB(s.channelOn[0], s.channelOn[1], s.channelOn[2]);
     } else {
         engine.SelectYUV(s.channelOn[0], s.channelOn[1], s.channelOn[2]);
@@ -116,99 +116,99 @@ struct PreviewCase {
 TEST(PreviewFIR, EqualsApplyOverTheRectangleAndChangesNothing) {
     using enum ColorMatrix;
     const PreviewCase cases[] = {
-        {"RGB rows, interior", 40, 30, false, {}, Settings(RGB, true, 7), {9, 5, 17, 11}},
-        {"RGB columns, interior", 40, 30, false, {}, Settings(RGB, false, 7), {9, 5, 17, 11}},
-        {"YUV rows, top-left corner", 40, 30, false, {}, Settings(YUV, true, 9), {0, 0, 6, 7}},
+        {"RGB rows, interior", 40, 30, false, {}, Settings(kRgb, true, 7), {9, 5, 17, 11}},
+        {"RGB columns, interior", 40, 30, false, {}, Settings(kRgb, false, 7), {9, 5, 17, 11}},
+        {"YUV rows, top-left corner", 40, 30, false, {}, Settings(kYuv, true, 9), {0, 0, 6, 7}},
         {"YUV columns, bottom-right corner",
          40,
          30,
          false,
          {},
-         Settings(YUV, false, 9),
+         Settings(kYuv, false, 9),
          {31, 22, 9, 8}},
         {"even taps reach one sample less after",
          40,
          30,
          false,
          {},
-         Settings(RGB, true, 4),
+         Settings(kRgb, true, 4),
          {36, 3, 4, 4}},
         {"filter longer than the rectangle and the picture",
          20,
          15,
          false,
          {},
-         Settings(RGB, false, 63),
+         Settings(kRgb, false, 63),
          {2, 1, 3, 13}},
         {"rectangle reaching beyond the picture is cut",
          40,
          30,
          false,
          {},
-         Settings(RGB, true, 5),
+         Settings(kRgb, true, 5),
          {-4, 25, 50, 10}},
-        {"erase unchecked in RGB, only red",
+        {"erase unchecked in kRgb, only red",
          40,
          30,
          false,
          {},
-         Settings(RGB, true, 7, true, true, false, false),
+         Settings(kRgb, true, 7, true, true, false, false),
          {3, 3, 30, 20}},
-        {"erase unchecked in YUV, only Y",
+        {"erase unchecked in kYuv, only Y",
          40,
          30,
          false,
          {},
-         Settings(YUV, false, 7, true, true, false, false),
+         Settings(kYuv, false, 7, true, true, false, false),
          {3, 3, 30, 20}},
         {"unchecked channels kept without erase",
          40,
          30,
          false,
          {},
-         Settings(YUV, true, 7, false, false, true, false),
+         Settings(kYuv, true, 7, false, false, true, false),
          {3, 3, 30, 20}},
         {"no filter: erase and compose only",
          40,
          30,
          false,
          {},
-         Settings(RGB, true, 0, true, false, true, true),
+         Settings(kRgb, true, 0, true, false, true, true),
          {0, 0, 40, 30}},
-        {"after an RGB Apply, preview in YUV",
+        {"after an kRgb Apply, preview in YUV",
          40,
          30,
          true,
-         Settings(RGB, true, 5),
-         Settings(YUV, false, 7),
+         Settings(kRgb, true, 5),
+         Settings(kYuv, false, 7),
          {10, 0, 20, 30}},
-        {"after a YUV Apply, preview in RGB",
+        {"after a kYuv Apply, preview in RGB",
          40,
          30,
          true,
-         Settings(YUV, false, 5, true, true),
-         Settings(RGB, true, 7),
+         Settings(kYuv, false, 5, true, true),
+         Settings(kRgb, true, 7),
          {0, 10, 40, 9}},
         {"after an Apply, same matrix, erase",
          40,
          30,
          true,
-         Settings(YUV, true, 3),
-         Settings(YUV, true, 11, true, false, true, true),
+         Settings(kYuv, true, 3),
+         Settings(kYuv, true, 11, true, false, true, true),
          {13, 13, 1, 1}},
         {"wide columns through the vector bands",
          700,
          90,
          true,
-         Settings(RGB, true, 5),
-         Settings(RGB, false, 31),
+         Settings(kRgb, true, 5),
+         Settings(kRgb, false, 31),
          {1, 30, 650, 60}},
         {"long rows through the vector rows",
          700,
          90,
          false,
          {},
-         Settings(YUV, true, 31),
+         Settings(kYuv, true, 31),
          {40, 0, 660, 90}},
     };
     for (const PreviewCase& c : cases) {
@@ -241,7 +241,7 @@ TEST(PreviewFIR, SameBitsWhateverTheThreadCount) {
     engine.Attach(picture);
     const PixelRect rect{20, 10, 260, 180};
     for (bool horizontal : {true, false}) {
-        const FilterSettings settings = Settings(ColorMatrix::YUV, horizontal, 21);
+        const FilterSettings settings = Settings(ColorMatrix::kYuv, horizontal, 21);
         SetThreadCount(1);
         const std::vector<std::uint8_t> one = Preview(engine, settings, rect);
         SetThreadCount(3);
@@ -258,16 +258,16 @@ TEST(PreviewFIR, StopsWhenCancelledAndRefusesWithoutAPicture) {
     const EngineState before(engine, picture);
     std::vector<std::uint8_t> out(50 * 40 * 4);
     const std::atomic<bool> cancel{true};
-    EXPECT_FALSE(engine.PreviewFIR(Settings(ColorMatrix::RGB, true, 9), {0, 0, 50, 40}, out.data(),
+    EXPECT_FALSE(engine.PreviewFIR(Settings(ColorMatrix::kRgb, true, 9), {0, 0, 50, 40}, out.data(),
                                    200, &cancel));
     EXPECT_TRUE(EngineState(engine, picture) == before);
 
     FilterEngine detached;
     EXPECT_FALSE(
-        detached.PreviewFIR(Settings(ColorMatrix::RGB, true, 9), {0, 0, 1, 1}, out.data(), 4));
+        detached.PreviewFIR(Settings(ColorMatrix::kRgb, true, 9), {0, 0, 1, 1}, out.data(), 4));
     // Nothing to compute is done at once.
     EXPECT_TRUE(
-        engine.PreviewFIR(Settings(ColorMatrix::RGB, true, 9), {60, 0, 5, 5}, out.data(), 20));
+        engine.PreviewFIR(Settings(ColorMatrix::kRgb, true, 9), {60, 0, 5, 5}, out.data(), 20));
 }
 
 }  // namespace

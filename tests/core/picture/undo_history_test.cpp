@@ -8,16 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recorders.h"
+
 namespace {
-
-class RecordingSink : public MessageSink {
-  public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    // The messages since the last call.
-    std::vector<std::string> Take() { return std::exchange(messages, {}); }
-
-    std::vector<std::string> messages;
-};
 
 using Strings = std::vector<std::string>;
 
@@ -58,7 +51,7 @@ class UndoHistoryTest : public testing::Test {
         history.Push(picture);
     }
 
-    RecordingSink sink;
+    RecordingMessages sink;
     UndoHistory history{sink};
     Bitmap picture;
 };
@@ -184,7 +177,7 @@ TEST_F(UndoHistoryTest, CopyPreviousGivesTheStateBeforeTheCurrentOneAndChangesNo
 
 TEST(UndoHistoryLargeTest, ThreadedCopiesOfALargePictureGiveBackEveryByte) {
     SetThreadCount(3);
-    RecordingSink sink;
+    RecordingMessages sink;
     UndoHistory history{sink};
     history.SetCapacity(5);
     Bitmap picture;

@@ -23,7 +23,7 @@ struct Curves {
         : re(std::move(real)), im(std::move(imaginary)) {
         data.SetData(re.data(), im.data(), static_cast<int>(re.size()));
     }
-    void Compute(int kind1, int kind2, int dB1, int dB2, int first, int last) {
+    void Compute(CurveKind kind1, CurveKind kind2, int dB1, int dB2, int first, int last) {
         data.SetParameters(0, 0.5, kind1, kind2, 0, dB1, dB2, first, last, 0, 0, 0, 0);
         data.ComputeCurves();
     }
@@ -32,24 +32,24 @@ struct Curves {
 
 TEST(CurveData, EachKindWithAndWithoutDecibels) {
     Curves c({3.0, -2.0, 0.0, 1.0}, {4.0, 0.0, -1.0, 1.0});
-    c.Compute(Magnitude, Real, 0, 0, 0, 4);
+    c.Compute(CurveKind::kMagnitude, CurveKind::kReal, 0, 0, 0, 4);
     EXPECT_EQ(c.At(1, 0), 5.0);
     EXPECT_EQ(c.At(1, 2), 1.0);
     EXPECT_EQ(c.At(2, 1), -2.0);
 
-    c.Compute(Magnitude, Imaginary, 1, 1, 0, 4);
+    c.Compute(CurveKind::kMagnitude, CurveKind::kImaginary, 1, 1, 0, 4);
     EXPECT_EQ(c.At(1, 0), Db(5.0));
     EXPECT_EQ(c.At(2, 2), Db(1.0));  // the magnitude of a negative value
     EXPECT_EQ(c.At(2, 1), Db(0.0));
 
-    c.Compute(Real, Phase, 1, 0, 0, 4);
+    c.Compute(CurveKind::kReal, CurveKind::kPhase, 1, 0, 0, 4);
     EXPECT_EQ(c.At(1, 1), Db(2.0));
     EXPECT_EQ(c.At(2, 0), std::atan2(4.0, 3.0));
     EXPECT_EQ(c.At(2, 1), 0.0);  // imaginary part exactly 0: no phase, so 0
     EXPECT_EQ(c.At(2, 2), 0.0);  // real part exactly 0
     EXPECT_EQ(c.At(2, 3), std::atan2(1.0, 1.0));
 
-    c.Compute(Phase, UnwrappedPhase, 1, 1, 0, 4);
+    c.Compute(CurveKind::kPhase, CurveKind::kUnwrappedPhase, 1, 1, 0, 4);
     EXPECT_EQ(c.At(1, 0), Db(std::atan2(4.0, 3.0)));
     EXPECT_EQ(c.At(1, 1), 1e-12);  // the dB floor stays as it is for Phase
     EXPECT_EQ(c.At(1, 2), 1e-12);
@@ -58,7 +58,7 @@ TEST(CurveData, EachKindWithAndWithoutDecibels) {
 
 TEST(CurveData, NoneAndUnknownKindsLeaveTheZeroFilledCurve) {
     Curves c({3.0, -2.0}, {4.0, 1.0});
-    c.Compute(None, 9, 1, 1, 0, 2);
+    c.Compute(CurveKind::kNone, static_cast<CurveKind>(9), 1, 1, 0, 2);
     for (int which : {1, 2}) {
         EXPECT_EQ(c.At(which, 0), 0.0);
         EXPECT_EQ(c.At(which, 1), 0.0);
@@ -77,7 +77,7 @@ TEST(CurveData, UnwrapsStepsLargerThanFiveRadians) {
         im.push_back(std::sin(a));
     }
     Curves c(re, im);
-    c.Compute(UnwrappedPhase, Phase, 0, 0, 0, 5);
+    c.Compute(CurveKind::kUnwrappedPhase, CurveKind::kPhase, 0, 0, 0, 5);
     const double expected[] = {3.0, -3.0 + kTurn, -2.5 + kTurn, 2.9, -1.6};
     for (int i = 0; i < 5; ++i) {
         EXPECT_NEAR(c.At(1, i), expected[i], 1e-12) << i;
@@ -87,15 +87,16 @@ TEST(CurveData, UnwrapsStepsLargerThanFiveRadians) {
 
 TEST(CurveData, ExtremesStartAtTheFirstPointAndLeaveOutTheLastIndex) {
     Curves c({10.0, 2.0, -3.0, 4.0, 50.0, -60.0}, std::vector<double>(6, 0.0));
-    c.Compute(Real, Real, 0, 0, 0, 5);
+    c.Compute(CurveKind::kReal, CurveKind::kReal, 0, 0, 0, 5);
     EXPECT_EQ(c.data.GetMaximum(1), 50.0);
     EXPECT_EQ(c.data.GetMinimum(1), -3.0);  // -60 at the last index is left out
 
-    c.Compute(Real, Real, 0, 0, 2, 4);
+    c.Compute(CurveKind::kReal, CurveKind::kReal, 0, 0, 2, 4);
     EXPECT_EQ(c.data.GetMaximum(1), 10.0);  // bin 0 seeds the extremes outside the range
     EXPECT_EQ(c.data.GetMinimum(1), -3.0);
 
-    c.Compute(Real, Real, 0, 0, -5, 100);  // a range beyond the curve reads only the curve
+    c.Compute(CurveKind::kReal, CurveKind::kReal, 0, 0, -5,
+              100);  // a range beyond the curve reads only the curve
     EXPECT_EQ(c.data.GetMinimum(2), -60.0);
     EXPECT_EQ(c.data.GetMaximum(2), 50.0);
 }
@@ -103,7 +104,8 @@ TEST(CurveData, ExtremesStartAtTheFirstPointAndLeaveOutTheLastIndex) {
 TEST(CurveData, NoPointsGiveZeroExtremes) {
     CurveData data;
     data.SetData(nullptr, nullptr, 0);
-    data.SetParameters(0, 0.5, Magnitude, Phase, 0, 1, 0, 0, 1023, 0, 0, 0, 0);
+    data.SetParameters(0, 0.5, CurveKind::kMagnitude, CurveKind::kPhase, 0, 1, 0, 0, 1023, 0, 0, 0,
+                       0);
     data.ComputeCurves();
     EXPECT_EQ(data.GetPointCount(), 0);
     EXPECT_EQ(data.GetMinimum(1), 0.0);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_sinks.h"
+#include "support/recorders.h"
 
 namespace {
 

@@ -10,75 +10,24 @@
 #include <gtest/gtest.h>
 
 #include "core/response/curve_data.h"
-#include "core/response/response_pipeline.h"
-#include "recording_sinks.h"
+#include "core/response/frequency_response.h"
+#include "support/recorders.h"
 
 namespace {
 
-struct Segment {
-    int x1, y1, x2, y2;
-    bool operator==(const Segment&) const = default;
-};
-
-struct Text {
-    int x, y;
-    std::string text;
-    bool operator==(const Text&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Segment& s) {
-    return out << "(" << s.x1 << "," << s.y1 << ")-(" << s.x2 << "," << s.y2 << ")";
-}
-
-std::ostream& operator<<(std::ostream& out, const Text& t) {
-    return out << "(" << t.x << "," << t.y << ") \"" << t.text << "\"";
-}
-
-// Records what the painting draws, in order.
-class RecordingCanvas : public PlotCanvas {
-  public:
-    void DrawSegment(int x1, int y1, int x2, int y2) override {
-        segments.push_back({x1, y1, x2, y2});
-        log.push_back('s');
-    }
-    void SelectFont(int height, int width, const std::string& face) override {
-        fonts.push_back(std::to_string(height) + "x" + std::to_string(width) + " " + face);
-        log.push_back('f');
-    }
-    void RestoreFont() override { log.push_back('r'); }
-    void TextOut(int x, int y, const std::string& text) override {
-        texts.push_back({x, y, text});
-        log.push_back('t');
-    }
-
-    bool Has(const Segment& s) const {
-        for (const Segment& drawn : segments) {
-            if (drawn == s) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    std::vector<Segment> segments;
-    std::vector<Text> texts;
-    std::vector<std::string> fonts;
-    std::string log;
-};
+using Segment = RecordingCanvas::Segment;
+using Text = RecordingCanvas::Text;
 
 // A filter's response with the update's parameters, as the plot window holds it.
 struct Plot {
-    std::vector<double> re = std::vector<double>(kResponseBufferSize);
-    std::vector<double> im = std::vector<double>(kResponseBufferSize);
+    ResponseBuffers buffers;
     CurveData data;
 
     explicit Plot(const std::vector<double>& coefficients) {
         RecordingMessages messages;
-        ComputeResponse(coefficients.data(), static_cast<int>(coefficients.size()), re.data(),
-                        im.data(), messages);
-        data.SetData(re.data(), im.data(), kResponsePlotBins);
-        SetResponseParameters(data);
-        data.ComputeCurves();
+        ComputeResponse(coefficients.data(), static_cast<int>(coefficients.size()), buffers,
+                        messages);
+        SetPlotCurves(buffers, data);
     }
     RecordingCanvas Paint(int width, int height) {
         RecordingCanvas canvas;
@@ -194,8 +143,8 @@ TEST(PaintFrequencyPlot, DrawsNothingWhenTooSmallOrBothCurvesHidden) {
             << c.width << " x " << c.height;
     }
     Plot hidden({0.25, 0.5, 0.25});
-    hidden.data.Parameters().kind1 = None;
-    hidden.data.Parameters().kind2 = None;
+    hidden.data.Parameters().kind1 = CurveKind::kNone;
+    hidden.data.Parameters().kind2 = CurveKind::kNone;
     EXPECT_TRUE(hidden.Paint(350, 250).log.empty());
 
     CurveData neverSet;  // painted before any data or parameters
@@ -206,19 +155,22 @@ TEST(PaintFrequencyPlot, DrawsNothingWhenTooSmallOrBothCurvesHidden) {
 
 TEST(PaintFrequencyPlot, AnInvertedFixedRangeStopsPartWay) {
     Plot plot({0.25, 0.5, 0.25});
-    plot.data.SetParameters(0, 0.5, Magnitude, Phase, 0, 1, 0, 0, 1023, 0, 0, 1.0, -1.0);
+    plot.data.SetParameters(0, 0.5, CurveKind::kMagnitude, CurveKind::kPhase, 0, 1, 0, 0, 1023, 0,
+                            0, 1.0, -1.0);
     const RecordingCanvas second = plot.Paint(350, 250);
     EXPECT_EQ(second.log, "ss");  // curve 1's axes stay
     EXPECT_EQ(second.segments[0], (Segment{43, 13, 43, 92}));
 
-    plot.data.SetParameters(0, 0.5, Magnitude, Phase, 0, 1, 0, 0, 1023, 2.0, 1.0, 0, 0);
+    plot.data.SetParameters(0, 0.5, CurveKind::kMagnitude, CurveKind::kPhase, 0, 1, 0, 0, 1023, 2.0,
+                            1.0, 0, 0);
     EXPECT_TRUE(plot.Paint(350, 250).log.empty());
 }
 
 TEST(PaintFrequencyPlot, OneCurveTakesTheWholeHeight) {
     for (int hidden : {1, 2}) {
         Plot plot({0.25, 0.5, 0.25});
-        (hidden == 1 ? plot.data.Parameters().kind1 : plot.data.Parameters().kind2) = None;
+        (hidden == 1 ? plot.data.Parameters().kind1 : plot.data.Parameters().kind2) =
+            CurveKind::kNone;
         const RecordingCanvas canvas = plot.Paint(350, 250);
         EXPECT_EQ(canvas.segments[0], (Segment{43, 13, 43, 197})) << hidden;
         EXPECT_EQ(canvas.texts.back().y, 199) << hidden;  // label row: bottom + h − 3
@@ -230,7 +182,8 @@ TEST(PaintFrequencyPlot, FixedPositiveRangeSitsOnTheBottom) {
     std::vector<double> re = {2.0, 5.0, 0.0, 1.0}, im(4, 0.0);
     CurveData data;
     data.SetData(re.data(), im.data(), 4);
-    data.SetParameters(2, 1.0, Real, Imaginary, 0, 0, 0, 0, 3, 1.0, 3.0, 0, 0);
+    data.SetParameters(2, 1.0, CurveKind::kReal, CurveKind::kImaginary, 0, 0, 0, 0, 3, 1.0, 3.0, 0,
+                       0);
     data.ComputeCurves();
     RecordingCanvas canvas;
     PaintFrequencyPlot(data, 350, 250, canvas);
@@ -283,8 +236,8 @@ TEST(PaintFrequencyPlot, NonFiniteValuesStayInsideSaneCoordinates) {
         for (int logarithmic : {0, 1}) {
             CurveData data;
             data.SetData(re.data(), im.data(), 5);
-            data.SetParameters(1, 0.0, Real, Phase, logarithmic, 1, 0, -3, 9, range.yMin,
-                               range.yMax, 0, 0);
+            data.SetParameters(1, 0.0, CurveKind::kReal, CurveKind::kPhase, logarithmic, 1, 0, -3,
+                               9, range.yMin, range.yMax, 0, 0);
             data.ComputeCurves();
             RecordingCanvas canvas;
             PaintFrequencyPlot(data, 400, 300, canvas);

@@ -105,9 +105,17 @@ bool CheckMasks(const std::uint32_t masks[4], int bits, std::string& why) {
     return true;
 }
 
-// Reads the file header, the info header, the bit masks and the palette, and
-// checks everything the pixel decoding relies on.
-bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout, std::string& why) {
+// What the info header says beyond the layout, for the later steps.
+struct InfoHeader {
+    const std::uint8_t* at = nullptr;
+    std::uint32_t size = 0;
+    bool core = false;  // the 12-byte header of the oldest files
+    std::uint32_t colorsUsed = 0;
+};
+
+// The info header's size, picture size, planes, depth and compression.
+bool ReadInfoHeader(const std::uint8_t* data, std::size_t size, InfoHeader& info, BmpLayout& layout,
+                    std::string& why) {
     if (size < kFileHeaderSize + 4) {
         return Fail(why, "the file ends inside its headers");
     }
@@ -121,9 +129,11 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
     }
     const std::uint8_t* header = data + kFileHeaderSize;
     const bool core = headerSize == kCoreHeaderSize;
+    info.at = header;
+    info.size = headerSize;
+    info.core = core;
     std::int64_t width, height;
     std::uint16_t planes;
-    std::uint32_t colorsUsed = 0;
     if (core) {
         width = Le16(header + 4);
         height = Le16(header + 6);
@@ -135,7 +145,7 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
         planes = Le16(header + 12);
         layout.bits = Le16(header + 14);
         layout.compression = Le32(header + 16);
-        colorsUsed = Le32(header + 32);
+        info.colorsUsed = Le32(header + 32);
     }
     if (planes != 1) {
         return Fail(why, "the plane count is " + std::to_string(planes) + ", not 1");
@@ -154,10 +164,12 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
     layout.topDown = height < 0;
     layout.width = width;
     layout.height = height < 0 ? -height : height;
-    if (!PictureSizeAllowed(layout.width, layout.height, why)) {
-        return false;
-    }
+    return PictureSizeAllowed(layout.width, layout.height, why);
+}
 
+// The compression method, and the depth it needs.
+bool CheckCompression(BmpLayout& layout, std::string& why) {
+    const int bits = layout.bits;
     switch (layout.compression) {
         case kUncompressed:
             break;
@@ -189,10 +201,18 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
             return Fail(why, "the compression method " + std::to_string(layout.compression) +
                                  " is unknown");
     }
+    return true;
+}
 
+// The colour channels: the bit masks of a bit-field picture, the fixed ones
+// otherwise. Moves `headersEnd` past masks stored after a 40-byte header.
+bool ReadMasks(const InfoHeader& info, std::size_t size, BmpLayout& layout, std::size_t& headersEnd,
+               std::string& why) {
+    const std::uint8_t* header = info.at;
+    const std::uint32_t headerSize = info.size;
+    const int bits = layout.bits;
     // Bit masks: after a 40-byte header they follow it; the longer headers
     // hold them at offset 40 (alpha from the 56-byte header on).
-    std::size_t headersEnd = kFileHeaderSize + headerSize;
     std::uint32_t masks[4] = {0, 0, 0, 0};
     if (layout.bitFields) {
         const int count = layout.compression == kAlphaBitFields ? 4 : 3;
@@ -220,7 +240,11 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
     layout.red = Channel(masks[0]);
     layout.green = Channel(masks[1]);
     layout.blue = Channel(masks[2]);
+    return true;
+}
 
+bool ReadPixelOffset(const std::uint8_t* data, std::size_t size, std::size_t headersEnd,
+                     BmpLayout& layout, std::string& why) {
     const std::uint32_t pixelOffset = Le32(data + 10);
     if (pixelOffset < headersEnd) {
         return Fail(why, "the pixel data offset " + std::to_string(pixelOffset) +
@@ -232,9 +256,17 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
                              " is past the end of the file (" + std::to_string(size) + " bytes)");
     }
     layout.pixelOffset = pixelOffset;
+    return true;
+}
 
-    // The palette lies between the headers and the pixels; some writers
-    // store fewer entries than the depth allows, so the pixel offset caps it.
+// The palette lies between the headers and the pixels; some writers store
+// fewer entries than the depth allows, so the pixel offset caps it.
+bool ReadPalette(const std::uint8_t* data, const InfoHeader& info, std::size_t headersEnd,
+                 BmpLayout& layout, std::string& why) {
+    const int bits = layout.bits;
+    const std::uint32_t colorsUsed = info.colorsUsed;
+    const bool core = info.core;
+    const std::size_t pixelOffset = layout.pixelOffset;
     if (bits <= 8) {
         if (colorsUsed > 256) {
             return Fail(why, "the header claims " + std::to_string(colorsUsed) +
@@ -254,6 +286,19 @@ bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout,
         layout.paletteCount = count;
     }
     return true;
+}
+
+// Reads the file header, the info header, the bit masks and the palette, and
+// checks everything the pixel decoding relies on.
+bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout, std::string& why) {
+    InfoHeader info;
+    if (!ReadInfoHeader(data, size, info, layout, why) || !CheckCompression(layout, why)) {
+        return false;
+    }
+    std::size_t headersEnd = kFileHeaderSize + info.size;
+    return ReadMasks(info, size, layout, headersEnd, why) &&
+           ReadPixelOffset(data, size, headersEnd, layout, why) &&
+           ReadPalette(data, info, headersEnd, layout, why);
 }
 
 void PutColour(std::uint8_t* pixel, const std::uint8_t* bgr) {

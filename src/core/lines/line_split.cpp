@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/filter/line_split.h"
+#include "core/lines/line_split.h"
 
 #include <atomic>
 #include <thread>

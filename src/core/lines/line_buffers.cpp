@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 #include <cstring>
 #include <new>

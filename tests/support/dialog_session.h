@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
-#include "fake_ui.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
+#include "support/fake_ui.h"
 #include "support/temp_dir.h"
 
 // A user's session with the main dialog: the dialog opened on a user

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/filter/progress.h"
+#include "core/lines/progress.h"
 
 // The progress of a line pass: the receiver is created with the pass and
 // destroyed with it, its range is 0 .. total / 100, and the position is set
@@ -65,8 +65,6 @@ class LineProgress {
         reached(lines);
         m_done = end;
     }
-
-    std::int64_t GetScale() const { return m_scale; }
 
   private:
     void Report() { ReportAt(m_done); }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/filter/line_progress.h"
+#include "core/lines/line_progress.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/filter/line_progress.h"
+#include "core/lines/line_progress.h"
 
 LineProgress::LineProgress(ProgressFactory* factory, std::int64_t totalLines) {
     const std::int64_t high = totalLines > 0 ? totalLines / 100 : 0;

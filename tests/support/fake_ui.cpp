@@ -1,50 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "fake_ui.h"
-
-#include <gtest/gtest.h>
+#include "support/fake_ui.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "logic/app/control_ids.h"
 #include "logic/app/dialog_templates.h"
-
-// ---- FakeSettingsStore
-
-bool FakeSettingsStore::KeyExists(const std::string& keyPath) {
-    log.push_back("open");
-    return keys.count(keyPath) != 0;
-}
-
-bool FakeSettingsStore::CreateKey(const std::string& keyPath, const std::string& classText) {
-    log.push_back("create " + classText);
-    if (failCreate) {
-        return false;
-    }
-    keys[keyPath];
-    return true;
-}
-
-bool FakeSettingsStore::QueryString(const std::string& keyPath, const std::string& name,
-                                    std::string& value) {
-    log.push_back("read " + name);
-    const auto key = keys.find(keyPath);
-    if (key == keys.end()) {
-        return false;
-    }
-    const auto found = key->second.find(name);
-    if (found == key->second.end()) {
-        return false;
-    }
-    value = found->second;
-    return true;
-}
-
-bool FakeSettingsStore::SetString(const std::string& keyPath, const std::string& name,
-                                  const std::string& text) {
-    log.push_back("write " + name + "=" + text);
-    keys[keyPath][name] = text;
-    return true;
-}
+#include "support/kit_failure.h"
 
 // ---- FakeDialog
 
@@ -59,8 +21,8 @@ FakeDialog::~FakeDialog() {
 }
 
 void FakeDialog::Click(int id) {
-    if (Template().Find(id) != nullptr) {
-        EXPECT_TRUE(IsEnabled(id)) << "clicked a disabled control " << id;
+    if (Template().Find(id) != nullptr && !IsEnabled(id)) {
+        KitFailure("clicked a disabled control " + std::to_string(id));
     }
     ControlStates::Click(id, m_handler);
 }
@@ -82,36 +44,18 @@ void FakeDialog::SetProgressPos(int id, int position) {
     }
 }
 
-// ---- recording surfaces
-
-void RecordingSurface::DrawBitmap(const Bitmap& bitmap, int x, int y) {
-    draws.push_back({&bitmap, x, y});
-}
-
-void RecordingCanvas::DrawSegment(int x1, int y1, int x2, int y2) {
-    calls.push_back("segment " + std::to_string(x1) + "," + std::to_string(y1) + " " +
-                    std::to_string(x2) + "," + std::to_string(y2));
-}
-
-void RecordingCanvas::SelectFont(int height, int width, const std::string& face) {
-    calls.push_back("font " + std::to_string(height) + "x" + std::to_string(width) + " " + face);
-}
-
-void RecordingCanvas::RestoreFont() {
-    calls.push_back("restore font");
-}
-
-void RecordingCanvas::TextOut(int x, int y, const std::string& text) {
-    calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + text);
-}
-
 // ---- FakeFrameWindow
 
-FakeFrameWindow::FakeFrameWindow(std::string windowTitle, WindowRect outerRect, bool isPicture)
-    : title(std::move(windowTitle)), outer(outerRect), picture(isPicture) {}
+FakeFrameWindow::FakeFrameWindow(std::string title, const WindowRect& outer,
+                                 std::unique_ptr<PictureWindowEvents> pictureEvents,
+                                 std::unique_ptr<PlotWindowEvents> plotEvents,
+                                 std::vector<std::string>& sharedEvents)
+    : MemoryWindow(std::move(title), outer, std::move(pictureEvents), std::move(plotEvents)),
+      picture(PictureEvents() != nullptr),
+      m_sharedEvents(sharedEvents) {}
 
 void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) {
-    const int b = bar == ScrollBar::Horizontal ? 0 : 1;
+    const int b = bar == ScrollBar::kHorizontal ? 0 : 1;
     rangeMin[b] = minimum;
     rangeMax[b] = maximum;
     log.push_back(std::string("range ") + (b ? "v " : "h ") + std::to_string(minimum) + ".." +
@@ -119,7 +63,7 @@ void FakeFrameWindow::SetScrollRange(ScrollBar bar, int minimum, int maximum, bo
 }
 
 void FakeFrameWindow::SetScrollPos(ScrollBar bar, int position, bool redraw) {
-    const int b = bar == ScrollBar::Horizontal ? 0 : 1;
+    const int b = bar == ScrollBar::kHorizontal ? 0 : 1;
     pos[b] = position;
     log.push_back(std::string("pos ") + (b ? "v " : "h ") + std::to_string(position) +
                   (redraw ? " redraw" : ""));
@@ -131,68 +75,37 @@ void FakeFrameWindow::Invalidate(bool erase) {
 
 void FakeFrameWindow::Update() {
     log.push_back("update");
-    Paint();
+    MemoryWindow::Update();
 }
 
 void FakeFrameWindow::RedrawNow() {
     log.push_back("redraw now");
-    Paint();
+    MemoryWindow::RedrawNow();
 }
 
 void FakeFrameWindow::Show() {
     log.push_back("show");
     visible = true;
-    // The first size change comes when the window is shown: a client area
-    // of the outer size less frame and caption.
-    if (pictureEvents) {
-        pictureEvents->OnSize(outer.right - outer.left - 13, outer.bottom - outer.top - 31);
-    }
+    MemoryWindow::Show();
 }
 
 void FakeFrameWindow::Destroy() {
-    ASSERT_FALSE(destroyed);
-    log.push_back("destroy");
-    if (sharedEvents) {
-        sharedEvents->push_back(picture ? "destroy picture window" : "destroy plot window");
+    if (destroyed) {
+        KitFailure("destroyed a window twice: " + Title());
+        return;
     }
+    log.push_back("destroy");
+    m_sharedEvents.push_back(picture ? "destroy picture window" : "destroy plot window");
     destroyed = true;
     visible = false;
-    if (pictureEvents) {
-        pictureEvents->OnDestroy();
-        pictureEvents.reset();
-    }
-    if (plotEvents) {
-        plotEvents->OnDestroy();
-        plotEvents.reset();
-    }
-}
-
-void FakeFrameWindow::Resize(int clientWidth, int clientHeight) {
-    outer.right = outer.left + clientWidth + 13;
-    outer.bottom = outer.top + clientHeight + 31;
-    if (pictureEvents) {
-        pictureEvents->OnSize(clientWidth, clientHeight);
-    }
-}
-
-void FakeFrameWindow::ScrollH(int code, int thumb) {
-    pictureEvents->OnHScroll(code, thumb);
-}
-
-void FakeFrameWindow::ScrollV(int code, int thumb) {
-    pictureEvents->OnVScroll(code, thumb);
+    MemoryWindow::Destroy();
 }
 
 void FakeFrameWindow::Paint() {
     ++paints;
-    if (pictureEvents) {
-        lastSurface = RecordingSurface();
-        pictureEvents->OnPaint(lastSurface);
-    }
-    if (plotEvents) {
-        lastCanvas = RecordingCanvas();
-        plotEvents->OnPaint(lastCanvas);
-    }
+    lastSurface = RecordingSurface();
+    lastCanvas = RecordingCanvas();
+    PaintWith(lastSurface, lastCanvas);
 }
 
 // ---- FakeUi
@@ -210,7 +123,9 @@ std::optional<std::string> FakeUi::AskFileName(const FileDialogRequest& request)
     fileRequests.push_back(request);
     events.push_back(request.open ? "open dialog" : "save dialog");
     if (fileAnswers.empty()) {
-        ADD_FAILURE() << "a file dialog came with no answer queued";
+        if (!cancelUnanswered) {
+            KitFailure("a file dialog came with no answer queued");
+        }
         return std::nullopt;
     }
     std::optional<std::string> answer = fileAnswers.front();
@@ -243,27 +158,25 @@ int FakeUi::RunModalDialog(int templateId, DialogHandler& handler) {
     if (!dialog.HasEnded()) {
         dialog.Click(kIdCancel);  // the user closes it
     }
-    EXPECT_TRUE(dialog.HasEnded()) << "modal dialog " << templateId << " did not end";
+    if (!dialog.HasEnded()) {
+        KitFailure("modal dialog " + std::to_string(templateId) + " did not end");
+    }
     return dialog.GetResult();
 }
 
 FrameWindow& FakeUi::CreatePictureWindow(const std::string& title, const WindowRect& outer,
-                                         std::unique_ptr<PictureWindowEvents> windowEvents) {
-    events.push_back("create picture window");
-    auto window = std::make_unique<FakeFrameWindow>(title, outer, true);
-    window->pictureEvents = std::move(windowEvents);
-    window->sharedEvents = &events;
-    m_windows.push_back(std::move(window));
+                                         std::unique_ptr<PictureWindowEvents> events) {
+    this->events.push_back("create picture window");
+    m_windows.push_back(
+        std::make_unique<FakeFrameWindow>(title, outer, std::move(events), nullptr, this->events));
     return *m_windows.back();
 }
 
 FrameWindow& FakeUi::CreatePlotWindow(const std::string& title, const WindowRect& outer,
-                                      std::unique_ptr<PlotWindowEvents> windowEvents) {
-    events.push_back("create plot window");
-    auto window = std::make_unique<FakeFrameWindow>(title, outer, false);
-    window->plotEvents = std::move(windowEvents);
-    window->sharedEvents = &events;
-    m_windows.push_back(std::move(window));
+                                      std::unique_ptr<PlotWindowEvents> events) {
+    this->events.push_back("create plot window");
+    m_windows.push_back(
+        std::make_unique<FakeFrameWindow>(title, outer, nullptr, std::move(events), this->events));
     return *m_windows.back();
 }
 

@@ -12,7 +12,7 @@ bool FilterEngine::MixPicture(const Bitmap& second, float originalWeight, float 
     }
     // The second picture's colours go into the planes as they are, whatever
     // the matrix; the caller selects RGB first.
-    ReadPlanes(second.GetRowTable(), m_width, m_height, ColorMatrix::RGB, m_planes[0].get(),
+    ReadPlanes(second.GetRowTable(), m_width, m_height, ColorMatrix::kRgb, m_planes[0].get(),
                m_planes[1].get(), m_planes[2].get());
     Compose(originalWeight, filteredWeight);
     return true;

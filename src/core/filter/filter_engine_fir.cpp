@@ -4,7 +4,7 @@
 
 #include "core/filter/filter_engine.h"
 #include "core/filter/fir_pass.h"
-#include "core/filter/line_progress.h"
+#include "core/lines/line_progress.h"
 
 bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizontal,
                             bool eraseUnchecked, float originalWeight, float filteredWeight) {

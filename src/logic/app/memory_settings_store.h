@@ -3,15 +3,18 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 #include "logic/app/settings_store.h"
 
-// Settings held in memory only. A batch gives each picture's dialog a copy of
+// Settings held in memory only: a value is written only under a key that
+// exists, as in the registry. A batch gives each picture's dialog a copy of
 // the stored defaults, so the dialogs neither wait for each other on the
-// settings file nor rewrite it once per picture.
+// settings file nor rewrite it once per picture; the tests keep theirs here.
 class MemorySettingsStore : public SettingsStore {
   public:
+    // Values by name, by key path.
+    using Keys = std::map<std::string, std::map<std::string, std::string>>;
+
     bool KeyExists(const std::string& keyPath) override { return m_keys.count(keyPath) != 0; }
     bool CreateKey(const std::string& keyPath, const std::string&) override {
         m_keys[keyPath];
@@ -40,6 +43,9 @@ class MemorySettingsStore : public SettingsStore {
         return true;
     }
 
+    Keys& AllKeys() { return m_keys; }
+    const Keys& AllKeys() const { return m_keys; }
+
   private:
-    std::map<std::string, std::map<std::string, std::string>> m_keys;
+    Keys m_keys;
 };

@@ -4,7 +4,7 @@
 
 #include "core/effects/median.h"
 #include "core/filter/filter_engine.h"
-#include "core/filter/line_progress.h"
+#include "core/lines/line_progress.h"
 
 bool FilterEngine::MedianFilter(int length, bool horizontal) {
     if (!EnsurePlanes()) {

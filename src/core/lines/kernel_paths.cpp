@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/filter/kernel_paths.h"
+#include "core/lines/kernel_paths.h"
 
 #include <atomic>
 #include <cstdlib>

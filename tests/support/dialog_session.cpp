@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialog_session.h"
+#include "support/dialog_session.h"
 
 #include "core/picture/image_files.h"
 

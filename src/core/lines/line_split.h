@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/filter/line_buffers.h"
+#include "core/lines/line_buffers.h"
 
 // Neighbouring columns handled by different threads start at multiples of
 // this many columns, counted from column 0 of the plane, so no two threads

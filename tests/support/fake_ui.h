@@ -9,24 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/response/plot_painting.h"
 #include "logic/app/control_states.h"
+#include "logic/app/memory_window.h"
 #include "logic/app/user_interface.h"
-
-// A settings store in memory that logs every call in order.
-class FakeSettingsStore : public SettingsStore {
-  public:
-    bool KeyExists(const std::string& keyPath) override;
-    bool CreateKey(const std::string& keyPath, const std::string& classText) override;
-    bool QueryString(const std::string& keyPath, const std::string& name,
-                     std::string& value) override;
-    bool SetString(const std::string& keyPath, const std::string& name,
-                   const std::string& text) override;
-
-    std::map<std::string, std::map<std::string, std::string>> keys;
-    std::vector<std::string> log;  // "open", "create", "read <name>", "write <name>=<text>"
-    bool failCreate = false;
-};
+#include "support/fake_settings_store.h"
+#include "support/recorders.h"
 
 class FakeUi;
 
@@ -51,30 +38,14 @@ class FakeDialog : public ControlStates {
     DialogHandler& m_handler;
 };
 
-// Records what a paint draws.
-class RecordingSurface : public PictureSurface {
+// A frame window in memory that records what the program does with it. It
+// keeps its record after it is destroyed.
+class FakeFrameWindow : public MemoryWindow {
   public:
-    void DrawBitmap(const Bitmap& bitmap, int x, int y) override;
-    struct Draw {
-        const Bitmap* bitmap;
-        int x, y;
-    };
-    std::vector<Draw> draws;
-};
-
-class RecordingCanvas : public PlotCanvas {
-  public:
-    void DrawSegment(int x1, int y1, int x2, int y2) override;
-    void SelectFont(int height, int width, const std::string& face) override;
-    void RestoreFont() override;
-    void TextOut(int x, int y, const std::string& text) override;
-    std::vector<std::string> calls;
-};
-
-// A frame window in memory. It keeps its record after it is destroyed.
-class FakeFrameWindow : public FrameWindow {
-  public:
-    FakeFrameWindow(std::string windowTitle, WindowRect outerRect, bool isPicture);
+    FakeFrameWindow(std::string title, const WindowRect& outer,
+                    std::unique_ptr<PictureWindowEvents> pictureEvents,
+                    std::unique_ptr<PlotWindowEvents> plotEvents,
+                    std::vector<std::string>& sharedEvents);
 
     void SetScrollRange(ScrollBar bar, int minimum, int maximum, bool redraw) override;
     void SetScrollPos(ScrollBar bar, int position, bool redraw) override;
@@ -82,17 +53,11 @@ class FakeFrameWindow : public FrameWindow {
     void Update() override;
     void RedrawNow() override;
     void Show() override;
-    WindowRect GetWindowRect() const override { return outer; }
     void Destroy() override;
 
-    // The user's side.
-    void Resize(int clientWidth, int clientHeight);
-    void ScrollH(int code, int thumb = 0);
-    void ScrollV(int code, int thumb = 0);
+    // The user closes it.
     void CloseByUser() { Destroy(); }
 
-    std::string title;
-    WindowRect outer;
     bool picture;
     bool visible = false;
     bool destroyed = false;
@@ -103,12 +68,11 @@ class FakeFrameWindow : public FrameWindow {
     std::vector<std::string> log;
     RecordingSurface lastSurface;
     RecordingCanvas lastCanvas;
-    std::unique_ptr<PictureWindowEvents> pictureEvents;
-    std::unique_ptr<PlotWindowEvents> plotEvents;
-    std::vector<std::string>* sharedEvents = nullptr;  // the user interface's event list
 
   private:
-    void Paint();
+    void Paint() override;
+
+    std::vector<std::string>& m_sharedEvents;  // the user interface's event list
 };
 
 // The whole user interface in memory: answers Open and Save dialogs from a
@@ -124,9 +88,9 @@ class FakeUi : public UserInterface {
                                                      DialogHandler& handler) override;
     int RunModalDialog(int templateId, DialogHandler& handler) override;
     FrameWindow& CreatePictureWindow(const std::string& title, const WindowRect& outer,
-                                     std::unique_ptr<PictureWindowEvents> windowEvents) override;
+                                     std::unique_ptr<PictureWindowEvents> events) override;
     FrameWindow& CreatePlotWindow(const std::string& title, const WindowRect& outer,
-                                  std::unique_ptr<PlotWindowEvents> windowEvents) override;
+                                  std::unique_ptr<PlotWindowEvents> events) override;
     bool ShowHelp(int context) override;
     void CloseHelp() override;
     void CopyDibToClipboard(const std::vector<std::uint8_t>& packedDib) override;
@@ -159,6 +123,9 @@ class FakeUi : public UserInterface {
     std::vector<int> helpContexts;
     bool helpWorks = true;
     int helpCloses = 0;
+    // A file dialog with no answer queued is cancelled instead of failing the
+    // test (for the fuzz targets, which answer only the dialogs they expect).
+    bool cancelUnanswered = false;
     std::vector<std::uint8_t> clipboard;
     int clipboardCopies = 0;
     FakeSettingsStore settings;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "core/response/response_pipeline.h"
+#include "core/response/frequency_response.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -8,7 +9,7 @@
 
 #include "core/response/curve_data.h"
 #include "core/response/fourier_transform.h"
-#include "recording_sinks.h"
+#include "support/recorders.h"
 
 namespace {
 
@@ -16,17 +17,18 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The response of a filter as the plot window gets it.
 struct Response {
-    std::vector<double> re = std::vector<double>(kResponseBufferSize, 7.0);
-    std::vector<double> im = std::vector<double>(kResponseBufferSize, 7.0);
+    ResponseBuffers buffers;
+    const std::array<double, kResponseBufferSize>& re = buffers.re;
+    const std::array<double, kResponseBufferSize>& im = buffers.im;
     CurveData data;
     RecordingMessages messages;
 
     explicit Response(const std::vector<double>& coefficients) {
-        ComputeResponse(coefficients.data(), static_cast<int>(coefficients.size()), re.data(),
-                        im.data(), messages);
-        data.SetData(re.data(), im.data(), kResponsePlotBins);
-        SetResponseParameters(data);
-        data.ComputeCurves();
+        buffers.re.fill(7.0);
+        buffers.im.fill(7.0);
+        ComputeResponse(coefficients.data(), static_cast<int>(coefficients.size()), buffers,
+                        messages);
+        SetPlotCurves(buffers, data);
     }
     double MagnitudeDb(int k) const { return data.GetCurve(1)[k]; }
     double PhaseAt(int k) const { return data.GetCurve(2)[k]; }
@@ -38,8 +40,8 @@ TEST(ResponseParameters, MagnitudeInDecibelsAndPhaseOverTheFirstHalf) {
     const CurveParameters& p = data.Parameters();
     EXPECT_EQ(p.xUnitMode, 0);
     EXPECT_EQ(p.xScale, 0.5);
-    EXPECT_EQ(p.kind1, Magnitude);
-    EXPECT_EQ(p.kind2, Phase);
+    EXPECT_EQ(p.kind1, CurveKind::kMagnitude);
+    EXPECT_EQ(p.kind2, CurveKind::kPhase);
     EXPECT_EQ(p.logarithmicX, 0);
     EXPECT_EQ(p.dB1, 1);
     EXPECT_EQ(p.dB2, 0);
@@ -98,14 +100,22 @@ TEST(ComputeResponse, ALongFilterUsesItsFirst2048Coefficients) {
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
         coefficients[i] = std::sin(0.37 * static_cast<double>(i));
     }
-    // Guard entries after the buffers must stay as they are.
-    std::vector<double> re(kResponseBufferSize + 8, 5.0), im(kResponseBufferSize + 8, 5.0);
+    // Guard entries after the buffers must stay as they are; what runs over
+    // the real part lands in the imaginary part, compared below.
+    struct Guarded {
+        ResponseBuffers buffers;
+        std::array<double, 8> guard;
+    } guarded;
+    guarded.buffers.re.fill(5.0);
+    guarded.buffers.im.fill(5.0);
+    guarded.guard.fill(5.0);
     RecordingMessages messages;
-    ComputeResponse(coefficients.data(), 3000, re.data(), im.data(), messages);
-    for (int i = kResponseBufferSize; i < kResponseBufferSize + 8; ++i) {
-        EXPECT_EQ(re[i], 5.0);
-        EXPECT_EQ(im[i], 5.0);
+    ComputeResponse(coefficients.data(), 3000, guarded.buffers, messages);
+    for (double g : guarded.guard) {
+        EXPECT_EQ(g, 5.0);
     }
+    const std::array<double, kResponseBufferSize>& re = guarded.buffers.re;
+    const std::array<double, kResponseBufferSize>& im = guarded.buffers.im;
 
     std::vector<double> expectedRe(coefficients.begin(),
                                    coefficients.begin() + kResponseBufferSize);

@@ -121,7 +121,7 @@ bool FilterEngine::PreviewFIR(const FilterSettings& settings, const PixelRect& w
                   }
               });
     if (m_planesValid && m_matrix != settings.matrix) {
-        if (settings.matrix == ColorMatrix::YUV) {
+        if (settings.matrix == ColorMatrix::kYuv) {
             RgbToYuv(window.planes[0].get(), window.planes[1].get(), window.planes[2].get(),
                      samples);
         } else {
