@@ -24,4 +24,3 @@ void MedianRows(float* plane, int width, int firstRow, int rowCount, int window,
 // The same along columns; the buffers must hold lines of `height` samples.
 void MedianColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    int window, LineBuffers& buffers, const LinesDone* done = nullptr);
-

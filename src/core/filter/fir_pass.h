@@ -22,4 +22,3 @@ void FilterRows(float* plane, int width, int firstRow, int rowCount, const doubl
 void FilterColumns(float* plane, int width, int height, int firstColumn, int columnCount,
                    const double* taps, int count, LineBuffers& buffers,
                    const LinesDone* done = nullptr);
-
