@@ -2,7 +2,12 @@
 
 # Results must match the plain scalar arithmetic bit for bit: a fused
 # multiply-add or fast-math reassociation changes the last bit of a sample.
-add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wpedantic)
+if(VELLUM_WERROR)
+    add_compile_options(-Werror)
+endif()
 
 if(VELLUM_SANITIZE OR VELLUM_FUZZ)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -14,7 +19,16 @@ if(VELLUM_FUZZ)
     add_compile_definitions(VELLUM_FUZZING)
 endif()
 
-# Adds a GoogleTest executable and registers its tests with CTest.
+# The layer a test under tests/ belongs to: the first folder of its path
+# (core, logic, qt, cli, hostile), so `ctest -L core` runs one layer.
+function(vellum_test_layer OUT)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/.*" "" layer "${path}")
+    set(${OUT} ${layer} PARENT_SCOPE)
+endfunction()
+
+# Adds a GoogleTest executable and registers its tests with CTest, labelled
+# with their layer.
 #   vellum_add_test(NAME name SOURCES a.cpp b.cpp LIBS vellum_core)
 function(vellum_add_test)
     cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
@@ -23,6 +37,7 @@ function(vellum_add_test)
                                               GTest::gmock)
     set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                                                  ${CMAKE_BINARY_DIR}/tests)
+    vellum_test_layer(layer)
     gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${layer})
 endfunction()

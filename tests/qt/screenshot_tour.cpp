@@ -120,23 +120,23 @@ int main(int argc, char** argv) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
-        if (auto* picture = qobject_cast<PictureWindow*>(window)) {
+        if (auto* pictureWindow = qobject_cast<PictureWindow*>(window)) {
             Save(window, folder, "picture-window.png");
             // The picture as loaded on the left, the live preview of the
             // filter on the right, at 2 x.
             Click(&main, kIdUndo);
-            picture->Zoom(ZoomCommand::kIn, QPoint(200, 190));
-            picture->SetPreview(true);
-            picture->SetSplit(true);
+            pictureWindow->Zoom(ZoomCommand::kIn, QPoint(200, 190));
+            pictureWindow->SetPreview(true);
+            pictureWindow->SetSplit(true);
             Settle();
-            for (int i = 0; i < 200 && !picture->IsPreviewCurrent(); ++i)
+            for (int i = 0; i < 200 && !pictureWindow->IsPreviewCurrent(); ++i)
                 QTest::qWait(20);
-            picture->findChild<QLabel*>("zoom-flash")->hide();
+            pictureWindow->findChild<QLabel*>("zoom-flash")->hide();
             Settle();
             Save(window, folder, "split-preview.png");
-            picture->SetSplit(false);
-            picture->SetPreview(false);
-            picture->Zoom(ZoomCommand::kActual, QPoint(0, 0));
+            pictureWindow->SetSplit(false);
+            pictureWindow->SetPreview(false);
+            pictureWindow->Zoom(ZoomCommand::kActual, QPoint(0, 0));
             Click(&main, kIdRedo);
         }
         if (qobject_cast<PlotWindow*>(window))

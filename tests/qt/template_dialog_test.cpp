@@ -28,7 +28,7 @@ namespace vellum {
 namespace {
 
 struct RecordingHandler : DialogHandler {
-    void OnInitDialog(DialogView& view) override { this->view = &view; }
+    void OnInitDialog(DialogView& dialog) override { view = &dialog; }
     void OnCommand(int id) override { events.emplace_back('C', id); }
     void OnHScroll(int id) override { events.emplace_back('H', id); }
     void OnVScroll(int id) override { events.emplace_back('V', id); }

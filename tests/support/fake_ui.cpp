@@ -167,18 +167,18 @@ int FakeUi::RunModalDialog(int templateId, DialogHandler& handler) {
 }
 
 FrameWindow& FakeUi::CreatePictureWindow(const std::string& title, const WindowRect& outer,
-                                         std::unique_ptr<PictureWindowEvents> events) {
-    this->events.push_back("create picture window");
+                                         std::unique_ptr<PictureWindowEvents> windowEvents) {
+    events.push_back("create picture window");
     m_windows.push_back(
-        std::make_unique<FakeFrameWindow>(title, outer, std::move(events), nullptr, this->events));
+        std::make_unique<FakeFrameWindow>(title, outer, std::move(windowEvents), nullptr, events));
     return *m_windows.back();
 }
 
 FrameWindow& FakeUi::CreatePlotWindow(const std::string& title, const WindowRect& outer,
-                                      std::unique_ptr<PlotWindowEvents> events) {
-    this->events.push_back("create plot window");
+                                      std::unique_ptr<PlotWindowEvents> windowEvents) {
+    events.push_back("create plot window");
     m_windows.push_back(
-        std::make_unique<FakeFrameWindow>(title, outer, nullptr, std::move(events), this->events));
+        std::make_unique<FakeFrameWindow>(title, outer, nullptr, std::move(windowEvents), events));
     return *m_windows.back();
 }
 

@@ -90,9 +90,9 @@ class FakeUi : public UserInterface {
                                                      DialogHandler& handler) override;
     int RunModalDialog(int templateId, DialogHandler& handler) override;
     FrameWindow& CreatePictureWindow(const std::string& title, const WindowRect& outer,
-                                     std::unique_ptr<PictureWindowEvents> events) override;
+                                     std::unique_ptr<PictureWindowEvents> windowEvents) override;
     FrameWindow& CreatePlotWindow(const std::string& title, const WindowRect& outer,
-                                  std::unique_ptr<PlotWindowEvents> events) override;
+                                  std::unique_ptr<PlotWindowEvents> windowEvents) override;
     bool ShowHelp(int context) override;
     void CloseHelp() override;
     void CopyDibToClipboard(const std::vector<std::uint8_t>& packedDib) override;

@@ -67,7 +67,7 @@ void* AllocateLargeBlock(std::size_t bytes) noexcept {
     return std::calloc(bytes > 0 ? bytes : 1, 1);
 }
 
-void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
+void FreeLargeBlock(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
     if (block == nullptr) {
         return;
     }

@@ -32,9 +32,10 @@ inline void SetLe32(std::uint8_t* p, std::uint32_t value) {
 // Appends to any byte container with push_back (std::vector, QByteArray).
 template <class Bytes>
 void AppendLe16(Bytes& out, std::uint16_t value) {
-    using Byte = typename Bytes::value_type;
-    out.push_back(static_cast<Byte>(value & 0xFF));
-    out.push_back(static_cast<Byte>(value >> 8));
+    // Not named Byte: zlib declares that name globally.
+    using Element = typename Bytes::value_type;
+    out.push_back(static_cast<Element>(value & 0xFF));
+    out.push_back(static_cast<Element>(value >> 8));
 }
 
 template <class Bytes>

@@ -4,8 +4,9 @@
 // set and chosen at run time.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "core/picture/snapshot_rows_simd.cpp"
-#include "hwy/cache_control.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
+
+#include "hwy/cache_control.h"
 #include "hwy/highway.h"
 
 #include <cstddef>

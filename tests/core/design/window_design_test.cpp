@@ -72,8 +72,8 @@ TEST(WindowMethod, GivesTheHandWorkedTapsOfShortDesigns) {
           0.6 / (0.6 + 2 * (lowBand + highBand)),
           (lowBand + highBand) / (0.6 + 2 * (lowBand + highBand))}},
     };
-    for (const auto& c : cases) {
-        ExpectTaps(Designed(c.text), c.expected, c.text);
+    for (const auto& row : cases) {
+        ExpectTaps(Designed(row.text), row.expected, row.text);
     }
 }
 

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(PictureFormats, EveryFormat, testing::ValuesIn([] {
                              }
                              return rows;
                          }()),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& row) { return std::string(row.param->name); });
 
 TEST(PictureFormats, AnyOtherExtensionSavesABmpFile) {
     for (const char* extension : {"", "jpeg", "tiff", "pcx", "JPG"}) {

@@ -99,7 +99,7 @@ TEST_P(Recognition, RoutesByContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureReader, Recognition, testing::ValuesIn(RecognitionCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A 2 x 1 picture: blue 10, green 20, red 30 and blue 40, green 50, red 60.
 Bitmap TwoPixels() {

@@ -1,0 +1,34 @@
+# What `cmake --install` puts in place, and the Debian package made of it
+# (`./build.sh package`, or `cmake --build build --target package`).
+include(GNUInstallDirs)
+set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/vellum)
+
+if(VELLUM_BUILD_QT)
+    # The help is built into `vellum` as a resource; its page is installed
+    # beside the licence too, to read without the program.
+    install(TARGETS vellum vellum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES data/vellum.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+    install(FILES src/qt/widgets/resources/help/vellum.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellum)
+set(CPACK_PACKAGE_VENDOR "The Vellum developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Design and try one-dimensional FIR filters on still pictures")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vellum loads a picture and a filter file, filters chosen RGB or YUV channels along rows or\n"
+    "columns, blends the result with the picture and plots the filter's frequency response.\n"
+    "Median, band swap and coring effects, undo, and projects are included. vellum-cli runs\n"
+    "the same commands without a window.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Vellum developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# dpkg-shlibdeps works out the runtime libraries from the programs themselves.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
