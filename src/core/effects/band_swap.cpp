@@ -3,8 +3,6 @@
 
 #include <utility>
 
-#include "core/filter/filter_engine.h"
-
 namespace vellum {
 
 void SwapBandsRows(std::uint8_t* const* rows, int width, int height, SwapPair pair) {
@@ -29,15 +27,6 @@ void SwapBandsRows(std::uint8_t* const* rows, int width, int height, SwapPair pa
             std::swap(pixel[a], pixel[b]);
         }
     }
-}
-
-bool FilterEngine::SwapBands(SwapPair pair) {
-    if (!HasPicture()) {
-        return false;
-    }
-    SwapBandsRows(m_bitmap->GetRowTable(), m_width, m_height, pair);
-    // The picture already holds the result; the planes start again from it.
-    return BuildPlanes();
 }
 
 }  // namespace vellum

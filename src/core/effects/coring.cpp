@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "core/filter/filter_engine.h"
-
 namespace vellum {
 
 namespace {
@@ -28,16 +26,6 @@ void CoreSamples(float* plane0, float* plane1, float* plane2, std::size_t count,
         Core(plane1[i], t1);
         Core(plane2[i], t2);
     }
-}
-
-bool FilterEngine::Coring(int threshold0, int threshold1, int threshold2) {
-    if (!EnsurePlanes()) {
-        return false;
-    }
-    CoreSamples(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount, threshold0,
-                threshold1, threshold2);
-    Compose(0.0f, 1.0f);
-    return true;
 }
 
 }  // namespace vellum

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+// FilterEngine's effects: the median, the band swap and coring.
 #include <cstddef>
 #include <cstdint>
 
+#include "core/effects/band_swap.h"
+#include "core/effects/coring.h"
 #include "core/effects/median.h"
 #include "core/filter/filter_engine.h"
 #include "core/lines/line_progress.h"
@@ -41,6 +44,25 @@ bool FilterEngine::MedianFilter(int length, bool horizontal) {
             });
         }
     }
+    Compose(0.0f, 1.0f);
+    return true;
+}
+
+bool FilterEngine::SwapBands(SwapPair pair) {
+    if (!HasPicture()) {
+        return false;
+    }
+    SwapBandsRows(m_bitmap->GetRowTable(), m_width, m_height, pair);
+    // The picture already holds the result; the planes start again from it.
+    return BuildPlanes();
+}
+
+bool FilterEngine::Coring(int threshold0, int threshold1, int threshold2) {
+    if (!EnsurePlanes()) {
+        return false;
+    }
+    CoreSamples(m_planes[0].get(), m_planes[1].get(), m_planes[2].get(), m_sampleCount, threshold0,
+                threshold1, threshold2);
     Compose(0.0f, 1.0f);
     return true;
 }
