@@ -36,9 +36,10 @@ std::vector<std::string> DesignComments(const DesignSpec& spec, const DesignedFi
     for (const std::string& note : filter.notes) {
         comments.push_back(note);
     }
-    comments.push_back(std::to_string(filter.taps.size()) + " taps, centre tap " +
-                       std::to_string(filter.taps.size() / 2 + 1) + ", sum " +
-                       FormatNumber("%.16E", sum));
+    // "7 of 13": counted from 1, as a reader counts the coefficient lines.
+    const std::string count = std::to_string(filter.taps.size());
+    comments.push_back(count + " taps, centre tap " + std::to_string(filter.taps.size() / 2 + 1) +
+                       " of " + count + ", sum " + FormatNumber("%.16E", sum));
     return comments;
 }
 

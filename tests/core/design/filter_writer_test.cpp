@@ -85,7 +85,7 @@ TEST(FilterWriter, ADesignedFileRecordsItsDesignAndLoadsExactly) {
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.rfind("; Vellum filter design: Low-pass (window method)\n"
                          "; design lowpass:taps=21,cutoff=0.15,window=hann\n"
-                         "; 21 taps, centre tap 11, sum ",
+                         "; 21 taps, centre tap 11 of 21, sum ",
                          0),
               0u)
         << text;
