@@ -27,10 +27,10 @@ const char* const kDesigns[] = {
 };
 
 DesignedFilter Design(const char* text) {
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
     DesignedFilter filter;
-    if (!ParseDesign(text, spec, why) || !DesignFilter(spec, filter, why)) {
+    if (!ParseDesign(text, params, why) || !DesignFilter(params, filter, why)) {
         std::abort();
     }
     return filter;
@@ -60,13 +60,13 @@ void BM_WholeChange(benchmark::State& state) {
     view.resize(800, 480);
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        DesignSpec spec;
+        DesignParams params;
         std::string why;
-        ParseDesign(text, spec, why);
+        ParseDesign(text, params, why);
         const DesignedFilter filter = Design(text);
         view.SetResponse(ComputeFilterResponse(
                              filter.taps, ResponsePointsFor(static_cast<int>(filter.taps.size()))),
-                         NominalBandsOf(spec));
+                         NominalBandsOf(params));
         QPainter painter(&image);
         view.render(&painter);
     }
@@ -77,13 +77,13 @@ void BM_PaintOnly(benchmark::State& state) {
     const char* text = kDesigns[state.range(0)];
     ResponseView view;
     view.resize(800, 480);
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ParseDesign(text, spec, why);
+    ParseDesign(text, params, why);
     const DesignedFilter filter = Design(text);
     view.SetResponse(
         ComputeFilterResponse(filter.taps, ResponsePointsFor(static_cast<int>(filter.taps.size()))),
-        NominalBandsOf(spec));
+        NominalBandsOf(params));
     QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);

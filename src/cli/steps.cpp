@@ -69,9 +69,9 @@ std::string CheckPlot(const Args& args) {
 }
 
 std::string CheckDesign(const Args& args) {
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    return ParseDesign(args[0], spec, why) ? "" : why;
+    return ParseDesign(args[0], params, why) ? "" : why;
 }
 
 bool Click(Session& session, int id) {
@@ -141,16 +141,16 @@ bool RunPlot(Session& session, const Args& args) {
 // Designs the filter and writes it; a design that cannot be made says why
 // and writes nothing. Then Select Filter reads the file as any other.
 bool RunDesign(Session& session, const Args& args) {
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ParseDesign(args[0], spec, why);
+    ParseDesign(args[0], params, why);
     DesignedFilter filter;
     // Shown as the dialog's messages are, so a batch reports them per picture.
-    if (!DesignFilter(spec, filter, why)) {
+    if (!DesignFilter(params, filter, why)) {
         session.Ui().ShowMessageBox(why);
         return false;
     }
-    if (!WriteDesignedFilter(args[1], spec, filter, why)) {
+    if (!WriteDesignedFilter(args[1], params, filter, why)) {
         session.Ui().ShowMessageBox("Could not write " + args[1] + ": " + why);
         return false;
     }

@@ -283,11 +283,11 @@ TEST_F(CliTest, DesignWritesTheFilterAndSelectsIt) {
     EXPECT_EQ(run.err, "Picture saved as PNG\n");
 
     // The file holds the design's taps exactly, and the picture was filtered with them.
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ASSERT_TRUE(ParseDesign("gaussian:sigma=1.5", spec, why));
+    ASSERT_TRUE(ParseDesign("gaussian:sigma=1.5", params, why));
     DesignedFilter designed;
-    ASSERT_TRUE(DesignFilter(spec, designed, why));
+    ASSERT_TRUE(DesignFilter(params, designed, why));
     FilterSpec read;
     ASSERT_TRUE(read.Read(filter));
     ASSERT_EQ(read.GetLength(), 13);

@@ -56,10 +56,10 @@ class DesignerTest : public ::testing::Test {
     }
 
     void SetDesign(DesignWindow& window, const char* text) {
-        DesignSpec spec;
+        DesignParams params;
         std::string why;
-        ASSERT_TRUE(ParseDesign(text, spec, why)) << why;
-        window.SetDesign(spec);
+        ASSERT_TRUE(ParseDesign(text, params, why)) << why;
+        window.SetDesign(params);
     }
 
     QtAppGuard m_app;
@@ -112,7 +112,7 @@ TEST_F(DesignerTest, ChangingAParameterRedesignsAndRedraws) {
     Control<QDoubleSpinBox>(window, "cutoff")->setValue(0.3);
     QCoreApplication::processEvents();
     EXPECT_GT(window.Response()->PaintCount(), paints);
-    EXPECT_EQ(window.Spec().cutoff, 0.3);
+    EXPECT_EQ(window.Params().cutoff, 0.3);
     EXPECT_NE(window.Response()->Response().magnitude[1000], gainBefore);
     EXPECT_EQ(window.findChild<QLabel*>("taps-summary")->text(), "31 taps, sum 1.0000000000");
 
@@ -129,7 +129,7 @@ TEST_F(DesignerTest, ChangingAParameterRedesignsAndRedraws) {
 
     // The type shows its own parameters.
     Control<QComboBox>(window, "type")->setCurrentIndex(8);  // Gaussian
-    EXPECT_EQ(window.Spec().type, DesignType::kGaussian);
+    EXPECT_EQ(window.Params().type, DesignType::kGaussian);
     EXPECT_FALSE(window.Control("cutoff")->isVisibleTo(&window));
     EXPECT_TRUE(window.Control("sigma")->isVisibleTo(&window));
 
@@ -215,7 +215,7 @@ TEST_F(DesignerTest, KeepsTheLastDesignAndViewInItsOwnSettings) {
 
     DesignWindow second(m_ui, nullptr);
     EXPECT_TRUE(second.HasDesign());
-    EXPECT_EQ(FormatDesign(second.Spec()), stored);
+    EXPECT_EQ(FormatDesign(second.Params()), stored);
     EXPECT_EQ(second.Response()->GetMode(), ResponseView::Mode::kGroupDelay);
 }
 

@@ -179,10 +179,10 @@ int main(int argc, char** argv) {
 
     ui.OpenDesigner();
     DesignWindow* designer = ui.Designer();
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ParseDesign("kaiser-lowpass:pass=0.1,stop=0.15,atten=60", spec, why);
-    designer->SetDesign(spec);
+    ParseDesign("kaiser-lowpass:pass=0.1,stop=0.15,atten=60", params, why);
+    designer->SetDesign(params);
     designer->resize(1000, 620);
     designer->move(10, 10);
     Settle();

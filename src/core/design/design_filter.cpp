@@ -45,19 +45,19 @@ bool CheckTaps(int taps, std::string& why) {
     return true;
 }
 
-bool CheckWindow(const DesignSpec& spec, std::string& why) {
-    if (spec.window == WindowKind::kKaiser && !(spec.beta >= 0.0 && spec.beta <= 100.0)) {
-        why = "The Kaiser window's beta must lie between 0 and 100 (" + Number(spec.beta) +
+bool CheckWindow(const DesignParams& params, std::string& why) {
+    if (params.window == WindowKind::kKaiser && !(params.beta >= 0.0 && params.beta <= 100.0)) {
+        why = "The Kaiser window's beta must lie between 0 and 100 (" + Number(params.beta) +
               " given).";
         return false;
     }
     return true;
 }
 
-bool Windowed(const DesignSpec& spec, const std::vector<PassBand>& bands, double scaleFrequency,
+bool Windowed(const DesignParams& params, const std::vector<PassBand>& bands, double scaleFrequency,
               std::vector<double>& taps, std::string& why) {
-    const std::vector<double> window = MakeWindow(spec.window, spec.taps, spec.beta);
-    if (!WindowedSinc(spec.taps, bands, window, scaleFrequency, taps)) {
+    const std::vector<double> window = MakeWindow(params.window, params.taps, params.beta);
+    if (!WindowedSinc(params.taps, bands, window, scaleFrequency, taps)) {
         why = "The design has no gain to scale at " + Number(scaleFrequency) +
               " cycles/sample; try more taps or another window.";
         return false;
@@ -65,53 +65,53 @@ bool Windowed(const DesignSpec& spec, const std::vector<PassBand>& bands, double
     return true;
 }
 
-bool DesignWindowMethod(const DesignSpec& spec, DesignedFilter& filter, std::string& why) {
-    if (!CheckTaps(spec.taps, why) || !CheckWindow(spec, why)) {
+bool DesignWindowMethod(const DesignParams& params, DesignedFilter& filter, std::string& why) {
+    if (!CheckTaps(params.taps, why) || !CheckWindow(params, why)) {
         return false;
     }
-    switch (spec.type) {
+    switch (params.type) {
         case DesignType::kLowPass:
-            return CheckInside("cutoff", spec.cutoff, why) &&
-                   Windowed(spec, {{0.0, spec.cutoff}}, 0.0, filter.taps, why);
+            return CheckInside("cutoff", params.cutoff, why) &&
+                   Windowed(params, {{0.0, params.cutoff}}, 0.0, filter.taps, why);
         case DesignType::kHighPass:
-            return CheckInside("cutoff", spec.cutoff, why) &&
-                   Windowed(spec, {{spec.cutoff, 0.5}}, 0.5, filter.taps, why);
+            return CheckInside("cutoff", params.cutoff, why) &&
+                   Windowed(params, {{params.cutoff, 0.5}}, 0.5, filter.taps, why);
         default:
             break;
     }
-    if (!CheckInside("low edge", spec.low, why) || !CheckInside("high edge", spec.high, why)) {
+    if (!CheckInside("low edge", params.low, why) || !CheckInside("high edge", params.high, why)) {
         return false;
     }
-    if (!(spec.low < spec.high)) {
-        why = "The low edge (" + Number(spec.low) + ") must lie below the high edge (" +
-              Number(spec.high) + ").";
+    if (!(params.low < params.high)) {
+        why = "The low edge (" + Number(params.low) + ") must lie below the high edge (" +
+              Number(params.high) + ").";
         return false;
     }
-    if (spec.type == DesignType::kBandPass) {
-        return Windowed(spec, {{spec.low, spec.high}}, 0.5 * (spec.low + spec.high), filter.taps,
-                        why);
+    if (params.type == DesignType::kBandPass) {
+        return Windowed(params, {{params.low, params.high}}, 0.5 * (params.low + params.high),
+                        filter.taps, why);
     }
-    return Windowed(spec, {{0.0, spec.low}, {spec.high, 0.5}}, 0.0, filter.taps, why);
+    return Windowed(params, {{0.0, params.low}, {params.high, 0.5}}, 0.0, filter.taps, why);
 }
 
-bool DesignKaiser(const DesignSpec& spec, DesignedFilter& filter, std::string& why) {
-    const bool low = spec.type == DesignType::kKaiserLowPass;
-    if (!CheckInside("pass-band edge", spec.passEdge, why) ||
-        !CheckInside("stop-band edge", spec.stopEdge, why)) {
+bool DesignKaiser(const DesignParams& params, DesignedFilter& filter, std::string& why) {
+    const bool low = params.type == DesignType::kKaiserLowPass;
+    if (!CheckInside("pass-band edge", params.passEdge, why) ||
+        !CheckInside("stop-band edge", params.stopEdge, why)) {
         return false;
     }
-    if (low ? !(spec.passEdge < spec.stopEdge) : !(spec.stopEdge < spec.passEdge)) {
+    if (low ? !(params.passEdge < params.stopEdge) : !(params.stopEdge < params.passEdge)) {
         why = low ? "For a low-pass the pass-band edge must lie below the stop-band edge."
                   : "For a high-pass the stop-band edge must lie below the pass-band edge.";
         return false;
     }
-    if (!(spec.attenuation >= 8.0 && spec.attenuation <= 300.0)) {
-        why = "The attenuation must lie between 8 and 300 dB (" + Number(spec.attenuation) +
+    if (!(params.attenuation >= 8.0 && params.attenuation <= 300.0)) {
+        why = "The attenuation must lie between 8 and 300 dB (" + Number(params.attenuation) +
               " given).";
         return false;
     }
-    const double width = std::fabs(spec.stopEdge - spec.passEdge);
-    int taps = KaiserTaps(spec.attenuation, width);
+    const double width = std::fabs(params.stopEdge - params.passEdge);
+    int taps = KaiserTaps(params.attenuation, width);
     taps += taps % 2 == 0 ? 1 : 0;
     if (taps > kMaxDesignTaps) {
         why = "Kaiser's estimate needs " + std::to_string(taps) + " taps, more than " +
@@ -120,12 +120,12 @@ bool DesignKaiser(const DesignSpec& spec, DesignedFilter& filter, std::string& w
               "attenuation.";
         return false;
     }
-    DesignSpec windowed = spec;
+    DesignParams windowed = params;
     windowed.type = low ? DesignType::kLowPass : DesignType::kHighPass;
     windowed.taps = taps;
     windowed.window = WindowKind::kKaiser;
-    windowed.beta = KaiserBeta(spec.attenuation);
-    windowed.cutoff = 0.5 * (spec.passEdge + spec.stopEdge);
+    windowed.beta = KaiserBeta(params.attenuation);
+    windowed.cutoff = 0.5 * (params.passEdge + params.stopEdge);
     if (!DesignWindowMethod(windowed, filter, why)) {
         return false;
     }
@@ -135,20 +135,20 @@ bool DesignKaiser(const DesignSpec& spec, DesignedFilter& filter, std::string& w
     return true;
 }
 
-bool DesignRemez(const DesignSpec& spec, DesignedFilter& filter, std::string& why) {
-    if (!CheckTaps(spec.taps, why)) {
+bool DesignRemez(const DesignParams& params, DesignedFilter& filter, std::string& why) {
+    if (!CheckTaps(params.taps, why)) {
         return false;
     }
-    const std::size_t count = spec.bands.size() / 2;
-    if (count == 0 || spec.bands.size() % 2 != 0 || spec.gains.size() != count ||
-        spec.weights.size() != count) {
+    const std::size_t count = params.bands.size() / 2;
+    if (count == 0 || params.bands.size() % 2 != 0 || params.gains.size() != count ||
+        params.weights.size() != count) {
         why =
             "An equiripple design needs band edges in pairs and one gain and one weight per "
             "band.";
         return false;
     }
     double previous = -1.0;
-    for (double edge : spec.bands) {
+    for (double edge : params.bands) {
         if (!(edge >= 0.0 && edge <= 0.5) || !(edge > previous)) {
             why =
                 "The band edges must rise from 0 to 0.5 cycles/sample, each above the one "
@@ -159,18 +159,19 @@ bool DesignRemez(const DesignSpec& spec, DesignedFilter& filter, std::string& wh
     }
     std::vector<EquirippleBand> bands;
     for (std::size_t b = 0; b < count; ++b) {
-        if (!std::isfinite(spec.gains[b]) || std::fabs(spec.gains[b]) > 1e6) {
+        if (!std::isfinite(params.gains[b]) || std::fabs(params.gains[b]) > 1e6) {
             why = "A band's gain must be a number of at most 1e6 in size.";
             return false;
         }
-        if (!(spec.weights[b] > 0.0 && spec.weights[b] <= 1e6)) {
+        if (!(params.weights[b] > 0.0 && params.weights[b] <= 1e6)) {
             why = "A band's weight must be above 0 and at most 1e6.";
             return false;
         }
-        bands.push_back({spec.bands[2 * b], spec.bands[2 * b + 1], spec.gains[b], spec.weights[b]});
+        bands.push_back(
+            {params.bands[2 * b], params.bands[2 * b + 1], params.gains[b], params.weights[b]});
     }
     EquirippleResult result;
-    if (!DesignEquiripple(spec.taps, bands, result, why)) {
+    if (!DesignEquiripple(params.taps, bands, result, why)) {
         return false;
     }
     filter.taps = std::move(result.taps);
@@ -179,27 +180,28 @@ bool DesignRemez(const DesignSpec& spec, DesignedFilter& filter, std::string& wh
     return true;
 }
 
-bool DesignPicture(const DesignSpec& spec, DesignedFilter& filter, std::string& why) {
-    if (spec.type == DesignType::kBox) {
-        if (!CheckTaps(spec.taps, why)) {
+bool DesignPicture(const DesignParams& params, DesignedFilter& filter, std::string& why) {
+    if (params.type == DesignType::kBox) {
+        if (!CheckTaps(params.taps, why)) {
             return false;
         }
-        filter.taps = BoxKernel(spec.taps);
+        filter.taps = BoxKernel(params.taps);
         return true;
     }
-    if (!(spec.sigma > 0.0 && spec.sigma <= 1000.0)) {
-        why = "Sigma must lie above 0 and at most 1000 samples (" + Number(spec.sigma) + " given).";
+    if (!(params.sigma > 0.0 && params.sigma <= 1000.0)) {
+        why =
+            "Sigma must lie above 0 and at most 1000 samples (" + Number(params.sigma) + " given).";
         return false;
     }
-    if (spec.type == DesignType::kUnsharp && !(std::fabs(spec.amount) <= 1000.0)) {
-        why = "The amount must lie between -1000 and 1000 (" + Number(spec.amount) + " given).";
+    if (params.type == DesignType::kUnsharp && !(std::fabs(params.amount) <= 1000.0)) {
+        why = "The amount must lie between -1000 and 1000 (" + Number(params.amount) + " given).";
         return false;
     }
-    int taps = spec.taps;
+    int taps = params.taps;
     if (taps == 0) {
-        taps = 2 * GaussianRadius(spec.sigma) + 1;
+        taps = 2 * GaussianRadius(params.sigma) + 1;
         if (taps < kMinDesignTaps) {
-            why = "A Gaussian of sigma " + Number(spec.sigma) +
+            why = "A Gaussian of sigma " + Number(params.sigma) +
                   " has a single tap; a filter needs at least 3 (give taps=3 or a sigma of at "
                   "least 0.125).";
             return false;
@@ -208,34 +210,35 @@ bool DesignPicture(const DesignSpec& spec, DesignedFilter& filter, std::string& 
     if (!CheckTaps(taps, why)) {
         return false;
     }
-    filter.taps = spec.type == DesignType::kGaussian ? GaussianKernel(spec.sigma, taps)
-                                                     : UnsharpKernel(spec.sigma, spec.amount, taps);
+    filter.taps = params.type == DesignType::kGaussian
+                      ? GaussianKernel(params.sigma, taps)
+                      : UnsharpKernel(params.sigma, params.amount, taps);
     return true;
 }
 
 }  // namespace
 
-bool DesignFilter(const DesignSpec& spec, DesignedFilter& filter, std::string& why) {
+bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why) {
     DesignedFilter made;
     bool ok = false;
-    switch (spec.type) {
+    switch (params.type) {
         case DesignType::kLowPass:
         case DesignType::kHighPass:
         case DesignType::kBandPass:
         case DesignType::kBandStop:
-            ok = DesignWindowMethod(spec, made, why);
+            ok = DesignWindowMethod(params, made, why);
             break;
         case DesignType::kKaiserLowPass:
         case DesignType::kKaiserHighPass:
-            ok = DesignKaiser(spec, made, why);
+            ok = DesignKaiser(params, made, why);
             break;
         case DesignType::kEquiripple:
-            ok = DesignRemez(spec, made, why);
+            ok = DesignRemez(params, made, why);
             break;
         case DesignType::kBox:
         case DesignType::kGaussian:
         case DesignType::kUnsharp:
-            ok = DesignPicture(spec, made, why);
+            ok = DesignPicture(params, made, why);
             break;
     }
     if (ok) {
@@ -244,38 +247,38 @@ bool DesignFilter(const DesignSpec& spec, DesignedFilter& filter, std::string& w
     return ok;
 }
 
-NominalBands NominalBandsOf(const DesignSpec& spec) {
+NominalBands NominalBandsOf(const DesignParams& params) {
     NominalBands result;
-    switch (spec.type) {
+    switch (params.type) {
         case DesignType::kLowPass:
-            result.bands = {{0.0, spec.cutoff, 1.0}, {spec.cutoff, 0.5, 0.0}};
-            result.cutoffs = {spec.cutoff};
+            result.bands = {{0.0, params.cutoff, 1.0}, {params.cutoff, 0.5, 0.0}};
+            result.cutoffs = {params.cutoff};
             break;
         case DesignType::kHighPass:
-            result.bands = {{0.0, spec.cutoff, 0.0}, {spec.cutoff, 0.5, 1.0}};
-            result.cutoffs = {spec.cutoff};
+            result.bands = {{0.0, params.cutoff, 0.0}, {params.cutoff, 0.5, 1.0}};
+            result.cutoffs = {params.cutoff};
             break;
         case DesignType::kBandPass:
         case DesignType::kBandStop: {
-            const double inner = spec.type == DesignType::kBandPass ? 1.0 : 0.0;
-            result.bands = {{0.0, spec.low, 1.0 - inner},
-                            {spec.low, spec.high, inner},
-                            {spec.high, 0.5, 1.0 - inner}};
-            result.cutoffs = {spec.low, spec.high};
+            const double inner = params.type == DesignType::kBandPass ? 1.0 : 0.0;
+            result.bands = {{0.0, params.low, 1.0 - inner},
+                            {params.low, params.high, inner},
+                            {params.high, 0.5, 1.0 - inner}};
+            result.cutoffs = {params.low, params.high};
             break;
         }
         case DesignType::kKaiserLowPass:
-            result.bands = {{0.0, spec.passEdge, 1.0}, {spec.stopEdge, 0.5, 0.0}};
-            result.cutoffs = {0.5 * (spec.passEdge + spec.stopEdge)};
+            result.bands = {{0.0, params.passEdge, 1.0}, {params.stopEdge, 0.5, 0.0}};
+            result.cutoffs = {0.5 * (params.passEdge + params.stopEdge)};
             break;
         case DesignType::kKaiserHighPass:
-            result.bands = {{0.0, spec.stopEdge, 0.0}, {spec.passEdge, 0.5, 1.0}};
-            result.cutoffs = {0.5 * (spec.passEdge + spec.stopEdge)};
+            result.bands = {{0.0, params.stopEdge, 0.0}, {params.passEdge, 0.5, 1.0}};
+            result.cutoffs = {0.5 * (params.passEdge + params.stopEdge)};
             break;
         case DesignType::kEquiripple:
-            for (std::size_t b = 0; b + 1 < spec.bands.size() && b / 2 < spec.gains.size();
+            for (std::size_t b = 0; b + 1 < params.bands.size() && b / 2 < params.gains.size();
                  b += 2) {
-                result.bands.push_back({spec.bands[b], spec.bands[b + 1], spec.gains[b / 2]});
+                result.bands.push_back({params.bands[b], params.bands[b + 1], params.gains[b / 2]});
             }
             break;
         case DesignType::kBox:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 namespace vellum {
 
@@ -16,11 +16,11 @@ struct DesignedFilter {
     std::vector<std::string> notes;
 };
 
-// Designs the filter the spec describes, in double precision. False with a
+// Designs the filter the parameters describe, in double precision. False with a
 // message for people in `why` when it cannot be made (a frequency outside
 // 0..0.5, edges out of order, more than kMaxDesignTaps taps, an equiripple
 // design that does not converge, ...); `filter` is then unchanged.
-bool DesignFilter(const DesignSpec& spec, DesignedFilter& filter, std::string& why);
+bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why);
 
 // The bands a design aims at, for drawing: pass bands (gain 1 or more) and
 // stop bands, and for the window method the cutoff frequencies. Picture
@@ -34,6 +34,6 @@ struct NominalBands {
     std::vector<NominalBand> bands;
     std::vector<double> cutoffs;
 };
-NominalBands NominalBandsOf(const DesignSpec& spec);
+NominalBands NominalBandsOf(const DesignParams& params);
 
 }  // namespace vellum

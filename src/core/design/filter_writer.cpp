@@ -24,14 +24,14 @@ std::string FormatFilterFile(const std::vector<double>& taps,
     return text;
 }
 
-std::vector<std::string> DesignComments(const DesignSpec& spec, const DesignedFilter& filter) {
+std::vector<std::string> DesignComments(const DesignParams& params, const DesignedFilter& filter) {
     double sum = 0.0;
     for (double tap : filter.taps) {
         sum += tap;
     }
     std::vector<std::string> comments = {
-        "Vellum filter design: " + std::string(DesignTypeTitle(spec.type)),
-        "design " + FormatDesign(spec),
+        "Vellum filter design: " + std::string(DesignTypeTitle(params.type)),
+        "design " + FormatDesign(params),
     };
     for (const std::string& note : filter.notes) {
         comments.push_back(note);
@@ -43,7 +43,7 @@ std::vector<std::string> DesignComments(const DesignSpec& spec, const DesignedFi
     return comments;
 }
 
-bool WriteDesignedFilter(const std::string& path, const DesignSpec& spec,
+bool WriteDesignedFilter(const std::string& path, const DesignParams& params,
                          const DesignedFilter& filter, std::string& why) {
     for (double tap : filter.taps) {
         if (!std::isfinite(tap)) {
@@ -51,7 +51,7 @@ bool WriteDesignedFilter(const std::string& path, const DesignSpec& spec,
             return false;
         }
     }
-    const std::string text = FormatFilterFile(filter.taps, DesignComments(spec, filter));
+    const std::string text = FormatFilterFile(filter.taps, DesignComments(params, filter));
     return WriteFileReplacing(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
                               why);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/design/design_filter.h"
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 namespace vellum {
 
@@ -23,12 +23,12 @@ std::string FormatFilterFile(const std::vector<double>& taps,
 
 // The comment lines that record a design: its text form, its title, the
 // design's notes, the number of taps and their sum.
-std::vector<std::string> DesignComments(const DesignSpec& spec, const DesignedFilter& filter);
+std::vector<std::string> DesignComments(const DesignParams& params, const DesignedFilter& filter);
 
 // Writes the filter file of a design beside `path` and renames it over the
 // target when whole. False with `why` when it cannot be written (or a tap is
 // not finite); the old file is then untouched.
-bool WriteDesignedFilter(const std::string& path, const DesignSpec& spec,
+bool WriteDesignedFilter(const std::string& path, const DesignParams& params,
                          const DesignedFilter& filter, std::string& why);
 
 }  // namespace vellum

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 namespace vellum {
 

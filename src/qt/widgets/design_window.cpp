@@ -155,17 +155,17 @@ DesignWindow::DesignWindow(UserInterface& ui, std::function<void(const std::stri
         key.QueryString(kDesignValue, text, 4096);
         key.QueryString(kViewValue, view, 64);
     }
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    if (!ParseDesign(text, spec, why)) {
-        ParseDesign(kFirstDesign, spec, why);
+    if (!ParseDesign(text, params, why)) {
+        ParseDesign(kFirstDesign, params, why);
     }
     for (int i = 0; i < 5; ++i) {
         if (view == kViewNames[i]) {
             m_view->setCurrentIndex(i);
         }
     }
-    SetDesign(spec);
+    SetDesign(params);
     resize(1060, 640);
 }
 
@@ -381,42 +381,42 @@ void DesignWindow::ShowRowsForType() {
     m_tapsCount->setEnabled(!(blur && m_autoTaps->isChecked()));
 }
 
-void DesignWindow::SetDesign(const DesignSpec& spec) {
+void DesignWindow::SetDesign(const DesignParams& params) {
     m_filling = true;
     for (int i = 0; i < static_cast<int>(std::size(kTypes)); ++i) {
-        if (kTypes[i] == spec.type) {
+        if (kTypes[i] == params.type) {
             m_type->setCurrentIndex(i);
         }
     }
     for (int i = 0; i < 5; ++i) {
-        if (kWindowKinds[i] == spec.window) {
+        if (kWindowKinds[i] == params.window) {
             m_window->setCurrentIndex(i);
         }
     }
-    const bool blur = spec.type == DesignType::kGaussian || spec.type == DesignType::kUnsharp;
-    m_autoTaps->setChecked(blur && spec.taps == 0);
-    if (spec.taps > 0) {
-        m_tapsCount->setValue(spec.taps);
+    const bool blur = params.type == DesignType::kGaussian || params.type == DesignType::kUnsharp;
+    m_autoTaps->setChecked(blur && params.taps == 0);
+    if (params.taps > 0) {
+        m_tapsCount->setValue(params.taps);
     }
     // Values the type does not use keep what the controls held, or sensible starts.
     auto set = [](QDoubleSpinBox* spin, double value, double fallback) {
         spin->setValue(value != 0.0 ? value : (spin->value() != 0.0 ? spin->value() : fallback));
     };
-    set(m_cutoff, spec.cutoff, 0.125);
-    set(m_low, spec.low, 0.1);
-    set(m_high, spec.high, 0.25);
-    m_beta->setValue(spec.window == WindowKind::kKaiser
-                         ? spec.beta
+    set(m_cutoff, params.cutoff, 0.125);
+    set(m_low, params.low, 0.1);
+    set(m_high, params.high, 0.25);
+    m_beta->setValue(params.window == WindowKind::kKaiser
+                         ? params.beta
                          : (m_beta->value() > 0.0 ? m_beta->value() : 5.0));
-    set(m_pass, spec.passEdge, 0.1);
-    set(m_stop, spec.stopEdge, 0.15);
-    set(m_atten, spec.attenuation, 60.0);
-    set(m_sigma, spec.sigma, 1.0);
-    set(m_amount, spec.amount, 1.0);
-    if (spec.type == DesignType::kEquiripple) {
-        m_bands->setText(QString::fromStdString(Joined(spec.bands)));
-        m_gains->setText(QString::fromStdString(Joined(spec.gains)));
-        m_weights->setText(QString::fromStdString(Joined(spec.weights)));
+    set(m_pass, params.passEdge, 0.1);
+    set(m_stop, params.stopEdge, 0.15);
+    set(m_atten, params.attenuation, 60.0);
+    set(m_sigma, params.sigma, 1.0);
+    set(m_amount, params.amount, 1.0);
+    if (params.type == DesignType::kEquiripple) {
+        m_bands->setText(QString::fromStdString(Joined(params.bands)));
+        m_gains->setText(QString::fromStdString(Joined(params.gains)));
+        m_weights->setText(QString::fromStdString(Joined(params.weights)));
     } else if (m_bands->text().isEmpty()) {
         m_bands->setText("0/0.1/0.15/0.5");
         m_gains->setText("1/0");
@@ -485,10 +485,11 @@ std::string DesignWindow::TextFromControls() const {
 }
 
 void DesignWindow::Redesign() {
-    DesignSpec spec;
+    DesignParams params;
     DesignedFilter filter;
     std::string why;
-    const bool ok = ParseDesign(TextFromControls(), spec, why) && DesignFilter(spec, filter, why);
+    const bool ok =
+        ParseDesign(TextFromControls(), params, why) && DesignFilter(params, filter, why);
     m_valid = ok;
     m_use->setEnabled(ok);
     m_saveAs->setEnabled(ok);
@@ -499,7 +500,7 @@ void DesignWindow::Redesign() {
         m_message->setText(QString::fromStdString(why));
         return;
     }
-    m_spec = spec;
+    m_params = params;
     m_filter = std::move(filter);
     std::string notes;
     for (const std::string& note : m_filter.notes) {
@@ -516,7 +517,7 @@ void DesignWindow::Redesign() {
                                .arg(QString::fromStdString(FormatNumber("%.10f", sum))));
     m_taps->SetTaps(m_filter.taps);
     const int points = ResponsePointsFor(static_cast<int>(m_filter.taps.size()));
-    m_response->SetResponse(ComputeFilterResponse(m_filter.taps, points), NominalBandsOf(m_spec));
+    m_response->SetResponse(ComputeFilterResponse(m_filter.taps, points), NominalBandsOf(m_params));
 }
 
 std::string DesignWindow::ProposedName() const {
@@ -526,7 +527,7 @@ std::string DesignWindow::ProposedName() const {
     if (key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
         key.QueryString(kDefaultFilterValue, last, kDefaultNameBufferSize);
     }
-    const std::string name = std::string(DesignTypeName(m_spec.type)) + ".txt";
+    const std::string name = std::string(DesignTypeName(m_params.type)) + ".txt";
     if (last.empty()) {
         return name;
     }
@@ -550,7 +551,7 @@ std::string DesignWindow::WriteToChosenFile() {
         return {};
     }
     std::string why;
-    if (!WriteDesignedFilter(*chosen, m_spec, m_filter, why)) {
+    if (!WriteDesignedFilter(*chosen, m_params, m_filter, why)) {
         m_ui.ShowMessageBox("Could not write " + *chosen + ": " + why);
         return {};
     }
@@ -577,7 +578,7 @@ void DesignWindow::SaveSettings() {
             return;
         }
     }
-    key.SetString(kDesignValue, FormatDesign(m_spec));
+    key.SetString(kDesignValue, FormatDesign(m_params));
     key.SetString(kViewValue, kViewNames[std::max(0, m_view->currentIndex())]);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/design/design_filter.h"
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,9 +37,9 @@ class DesignWindow : public QWidget {
     ~DesignWindow() override;
 
     // Fills the controls with a design (and so redesigns).
-    void SetDesign(const DesignSpec& spec);
+    void SetDesign(const DesignParams& params);
     // The design the controls describe now, and whether it could be made.
-    const DesignSpec& Spec() const { return m_spec; }
+    const DesignParams& Params() const { return m_params; }
     bool HasDesign() const { return m_valid; }
     const DesignedFilter& Filter() const { return m_filter; }
     QString Message() const;
@@ -96,7 +96,7 @@ class DesignWindow : public QWidget {
     ResponseView* m_response = nullptr;
     TapsView* m_taps = nullptr;
 
-    DesignSpec m_spec;
+    DesignParams m_params;
     DesignedFilter m_filter;
     bool m_valid = false;
     std::string m_why;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/design/design_filter.h"
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 namespace vellum {
 
@@ -26,14 +26,14 @@ inline double Amplitude(const std::vector<double>& taps, double f) {
 // The taps of a design given as text; fails the test when it does not parse
 // or cannot be designed.
 inline std::vector<double> Designed(const std::string& text) {
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    if (!ParseDesign(text, spec, why)) {
+    if (!ParseDesign(text, params, why)) {
         ADD_FAILURE() << text << ": " << why;
         return {};
     }
     DesignedFilter filter;
-    if (!DesignFilter(spec, filter, why)) {
+    if (!DesignFilter(params, filter, why)) {
         ADD_FAILURE() << text << ": " << why;
         return {};
     }

@@ -67,13 +67,13 @@ TEST(FilterWriter, EveryValueReadsBackToTheSameDouble) {
 
 TEST(FilterWriter, ADesignedFileRecordsItsDesignAndLoadsExactly) {
     TempDir dir;
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ASSERT_TRUE(ParseDesign("lowpass:taps=21,cutoff=0.15,window=hann", spec, why));
+    ASSERT_TRUE(ParseDesign("lowpass:taps=21,cutoff=0.15,window=hann", params, why));
     DesignedFilter filter;
-    ASSERT_TRUE(DesignFilter(spec, filter, why));
+    ASSERT_TRUE(DesignFilter(params, filter, why));
     const std::string path = dir.File("designed.txt");
-    ASSERT_TRUE(WriteDesignedFilter(path, spec, filter, why)) << why;
+    ASSERT_TRUE(WriteDesignedFilter(path, params, filter, why)) << why;
 
     FilterSpec read;
     ASSERT_TRUE(read.Read(path));
@@ -91,23 +91,23 @@ TEST(FilterWriter, ADesignedFileRecordsItsDesignAndLoadsExactly) {
         << text;
     // The recorded design reads back as the same design.
     const std::size_t start = text.find("; design ") + 9;
-    DesignSpec recorded;
+    DesignParams recorded;
     ASSERT_TRUE(ParseDesign(text.substr(start, text.find('\n', start) - start), recorded, why));
-    EXPECT_TRUE(recorded == spec);
+    EXPECT_TRUE(recorded == params);
 }
 
 TEST(FilterWriter, AFailedWriteLeavesTheOldFile) {
     TempDir dir;
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ASSERT_TRUE(ParseDesign("box:taps=3", spec, why));
+    ASSERT_TRUE(ParseDesign("box:taps=3", params, why));
     DesignedFilter filter;
-    ASSERT_TRUE(DesignFilter(spec, filter, why));
-    EXPECT_FALSE(WriteDesignedFilter(dir.File("missing/folder/f.txt"), spec, filter, why));
+    ASSERT_TRUE(DesignFilter(params, filter, why));
+    EXPECT_FALSE(WriteDesignedFilter(dir.File("missing/folder/f.txt"), params, filter, why));
     EXPECT_FALSE(why.empty());
     const std::string old = dir.Write("old.txt", std::string("1\n2\n3\n"));
     filter.taps[1] = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(WriteDesignedFilter(old, spec, filter, why));
+    EXPECT_FALSE(WriteDesignedFilter(old, params, filter, why));
     EXPECT_EQ(ReadBytes(old).size(), 6u);
 }
 

@@ -98,7 +98,7 @@ TEST(WindowMethod, HasUnitGainWhereTheConventionPutsItAndIsSymmetric) {
     }
 }
 
-TEST(KaiserSpecification, EstimatesLengthAndBetaAndMeetsTheAttenuation) {
+TEST(KaiserFromEdges, EstimatesLengthAndBetaAndMeetsTheAttenuation) {
     const struct {
         const char* text;
         std::size_t taps;  // Kaiser's estimate, made odd
@@ -112,14 +112,14 @@ TEST(KaiserSpecification, EstimatesLengthAndBetaAndMeetsTheAttenuation) {
         {"kaiser-lowpass:pass=0.1,stop=0.3,atten=30", 9, 0.1, 0.3},
     };
     for (const auto& c : cases) {
-        DesignSpec spec;
+        DesignParams params;
         std::string why;
-        ASSERT_TRUE(ParseDesign(c.text, spec, why));
+        ASSERT_TRUE(ParseDesign(c.text, params, why));
         DesignedFilter filter;
-        ASSERT_TRUE(DesignFilter(spec, filter, why)) << why;
+        ASSERT_TRUE(DesignFilter(params, filter, why)) << why;
         EXPECT_EQ(filter.taps.size(), c.taps) << c.text;
         ASSERT_EQ(filter.notes.size(), 1u);
-        const double limit = std::pow(10.0, -spec.attenuation / 20.0);
+        const double limit = std::pow(10.0, -params.attenuation / 20.0);
         const bool low = c.pass < c.stop;
         for (int i = 0; i <= 1000; ++i) {
             const double f = 0.5 * i / 1000;
@@ -163,12 +163,12 @@ TEST(DesignFailures, SayWhatIsWrongAndChangeNothing) {
         {"unsharp:sigma=1,amount=1e9", "amount must lie between"},
     };
     for (const auto& [text, expected] : cases) {
-        DesignSpec spec;
+        DesignParams params;
         std::string why;
-        ASSERT_TRUE(ParseDesign(text, spec, why)) << text << ": " << why;
+        ASSERT_TRUE(ParseDesign(text, params, why)) << text << ": " << why;
         DesignedFilter filter;
         filter.taps = {1, 2, 3};
-        EXPECT_FALSE(DesignFilter(spec, filter, why)) << text;
+        EXPECT_FALSE(DesignFilter(params, filter, why)) << text;
         EXPECT_NE(why.find(expected), std::string::npos) << text << " gave: " << why;
         EXPECT_EQ(filter.taps, (std::vector<double>{1, 2, 3})) << text;
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +29,22 @@ TEST(DesignText, ReadsEveryTypeAndWritesItBack) {
         {"unsharp:sigma=1,amount=0.5", "unsharp:sigma=1,amount=0.5"},
     };
     for (const auto& [text, written] : cases) {
-        DesignSpec spec;
+        DesignParams params;
         std::string why;
-        ASSERT_TRUE(ParseDesign(text, spec, why)) << text << ": " << why;
-        EXPECT_EQ(FormatDesign(spec), written) << text;
-        DesignSpec again;
-        ASSERT_TRUE(ParseDesign(FormatDesign(spec), again, why)) << why;
-        EXPECT_TRUE(again == spec) << text;
+        ASSERT_TRUE(ParseDesign(text, params, why)) << text << ": " << why;
+        EXPECT_EQ(FormatDesign(params), written) << text;
+        DesignParams again;
+        ASSERT_TRUE(ParseDesign(FormatDesign(params), again, why)) << why;
+        EXPECT_TRUE(again == params) << text;
     }
 }
 
 TEST(DesignText, KeepsNumbersExactly) {
-    DesignSpec spec;
+    DesignParams params;
     std::string why;
-    ASSERT_TRUE(ParseDesign("lowpass:taps=9,cutoff=0.30000000000000004", spec, why));
-    EXPECT_EQ(spec.cutoff, 0.30000000000000004);
-    EXPECT_EQ(FormatDesign(spec), "lowpass:taps=9,cutoff=0.30000000000000004,window=hamming");
+    ASSERT_TRUE(ParseDesign("lowpass:taps=9,cutoff=0.30000000000000004", params, why));
+    EXPECT_EQ(params.cutoff, 0.30000000000000004);
+    EXPECT_EQ(FormatDesign(params), "lowpass:taps=9,cutoff=0.30000000000000004,window=hamming");
 }
 
 TEST(DesignText, RefusesWhatDoesNotParse) {
@@ -77,12 +77,12 @@ TEST(DesignText, RefusesWhatDoesNotParse) {
         {"unsharp:sigma=1", "unsharp needs amount="},
     };
     for (const auto& [text, expected] : cases) {
-        DesignSpec spec;
-        spec.taps = 77;
+        DesignParams params;
+        params.taps = 77;
         std::string why;
-        EXPECT_FALSE(ParseDesign(text, spec, why)) << text;
+        EXPECT_FALSE(ParseDesign(text, params, why)) << text;
         EXPECT_NE(why.find(expected), std::string::npos) << text << " gave: " << why;
-        EXPECT_EQ(spec.taps, 77) << "a refused text changes nothing: " << text;
+        EXPECT_EQ(params.taps, 77) << "a refused text changes nothing: " << text;
     }
 }
 

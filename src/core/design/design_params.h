@@ -7,7 +7,7 @@
 namespace vellum {
 
 // What a filter design asks for. Frequencies are in cycles per sample, from 0
-// to 0.5. A spec is written and read as text, "type:name=value,...", the
+// to 0.5. A params is written and read as text, "type:name=value,...", the
 // form the runner takes, the designer keeps in its settings and the filter
 // file records in its comment lines.
 
@@ -30,7 +30,7 @@ enum class WindowKind { kRect, kHann, kHamming, kBlackman, kKaiser };
 inline constexpr int kMinDesignTaps = 3;
 inline constexpr int kMaxDesignTaps = 1001;
 
-struct DesignSpec {
+struct DesignParams {
     DesignType type = DesignType::kLowPass;
     // Number of taps; 0 where the design derives it (Kaiser designs, and
     // Gaussian and unsharp when none is given).
@@ -43,7 +43,7 @@ struct DesignSpec {
     WindowKind window = WindowKind::kHamming;
     double beta = 0.0;  // Kaiser window
 
-    // Kaiser design from a specification.
+    // Kaiser design from the band edges and the attenuation.
     double passEdge = 0.0;
     double stopEdge = 0.0;
     double attenuation = 0.0;  // dB
@@ -57,7 +57,7 @@ struct DesignSpec {
     double sigma = 0.0;
     double amount = 0.0;
 
-    bool operator==(const DesignSpec&) const = default;
+    bool operator==(const DesignParams&) const = default;
 };
 
 // The name of a type or window as the text form spells it ("lowpass", "hann").
@@ -70,10 +70,10 @@ const char* DesignTypeTitle(DesignType type);
 // value, a name given twice, an even number of taps, or lists whose lengths
 // do not match are refused with `why`; values out of range are left for the
 // design to refuse.
-bool ParseDesign(const std::string& text, DesignSpec& spec, std::string& why);
+bool ParseDesign(const std::string& text, DesignParams& params, std::string& why);
 // The text form with only the names the type uses; numbers in their
 // shortest form that reads back to the same double.
-std::string FormatDesign(const DesignSpec& spec);
+std::string FormatDesign(const DesignParams& params);
 // A number as FormatDesign writes it ("0.2", "1e-05").
 std::string ShortestNumber(double value);
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/design/design_spec.h"
+#include "core/design/design_params.h"
 
 #include <array>
 #include <charconv>
@@ -44,12 +44,12 @@ const std::vector<TypeInfo>& Types() {
          {"taps", "low", "high"}},
         {DesignType::kKaiserLowPass,
          "kaiser-lowpass",
-         "Low-pass (Kaiser specification)",
+         "Low-pass (Kaiser, from edges and attenuation)",
          {"pass", "stop", "atten"},
          {"pass", "stop", "atten"}},
         {DesignType::kKaiserHighPass,
          "kaiser-highpass",
-         "High-pass (Kaiser specification)",
+         "High-pass (Kaiser, from edges and attenuation)",
          {"pass", "stop", "atten"},
          {"pass", "stop", "atten"}},
         {DesignType::kEquiripple,
@@ -131,13 +131,13 @@ std::string TypeList() {
     return list;
 }
 
-// One "name=value" into the spec; false with `why` when the value is malformed.
-bool ParseValue(const std::string& name, const std::string& value, DesignSpec& spec,
+// One "name=value" into the parameters; false with `why` when the value is malformed.
+bool ParseValue(const std::string& name, const std::string& value, DesignParams& params,
                 std::string& why) {
     bool ok = true;
     if (name == "taps") {
-        ok = ParseTaps(value, spec.taps);
-        if (ok && spec.taps % 2 == 0) {
+        ok = ParseTaps(value, params.taps);
+        if (ok && params.taps % 2 == 0) {
             why =
                 "taps must be odd, so the centre tap meets the sample itself (" + value + " given)";
             return false;
@@ -150,7 +150,7 @@ bool ParseValue(const std::string& name, const std::string& value, DesignSpec& s
         ok = false;
         for (const auto& [kind, text] : kWindows) {
             if (value == text) {
-                spec.window = kind;
+                params.window = kind;
                 ok = true;
             }
         }
@@ -160,14 +160,14 @@ bool ParseValue(const std::string& name, const std::string& value, DesignSpec& s
         }
     } else if (name == "bands" || name == "gains" || name == "weights") {
         std::vector<double>& list =
-            name == "bands" ? spec.bands : (name == "gains" ? spec.gains : spec.weights);
+            name == "bands" ? params.bands : (name == "gains" ? params.gains : params.weights);
         ok = ParseList(value, list);
     } else {
         double number = 0.0;
         ok = ParseNumber(value, number);
-        double* targets[] = {&spec.cutoff, &spec.low,      &spec.high,
-                             &spec.beta,   &spec.passEdge, &spec.stopEdge,
-                             &spec.sigma,  &spec.amount,   &spec.attenuation};
+        double* targets[] = {&params.cutoff, &params.low,      &params.high,
+                             &params.beta,   &params.passEdge, &params.stopEdge,
+                             &params.sigma,  &params.amount,   &params.attenuation};
         const char* names[] = {"cutoff", "low",   "high",   "beta", "pass",
                                "stop",   "sigma", "amount", "atten"};
         for (std::size_t i = 0; i < std::size(names); ++i) {
@@ -184,17 +184,17 @@ bool ParseValue(const std::string& name, const std::string& value, DesignSpec& s
     return ok;
 }
 
-bool CheckLists(const DesignSpec& spec, bool weightsGiven, std::string& why) {
-    if (spec.bands.size() % 2 != 0) {
+bool CheckLists(const DesignParams& params, bool weightsGiven, std::string& why) {
+    if (params.bands.size() % 2 != 0) {
         why = "bands expects edges in pairs, two for each band";
         return false;
     }
-    const std::size_t count = spec.bands.size() / 2;
-    if (spec.gains.size() != count) {
+    const std::size_t count = params.bands.size() / 2;
+    if (params.gains.size() != count) {
         why = "gains expects one gain for each of the " + std::to_string(count) + " bands";
         return false;
     }
-    if (weightsGiven && spec.weights.size() != count) {
+    if (weightsGiven && params.weights.size() != count) {
         why = "weights expects one weight for each of the " + std::to_string(count) + " bands";
         return false;
     }
@@ -220,7 +220,7 @@ const char* WindowName(WindowKind window) {
     return "hamming";
 }
 
-bool ParseDesign(const std::string& text, DesignSpec& spec, std::string& why) {
+bool ParseDesign(const std::string& text, DesignParams& params, std::string& why) {
     const std::size_t colon = text.find(':');
     const std::string typeName = text.substr(0, colon);
     const TypeInfo* info = nullptr;
@@ -233,7 +233,7 @@ bool ParseDesign(const std::string& text, DesignSpec& spec, std::string& why) {
         why = "unknown design type \"" + typeName + "\" (one of " + TypeList() + ")";
         return false;
     }
-    DesignSpec parsed;
+    DesignParams parsed;
     parsed.type = info->type;
     std::set<std::string> given;
     if (colon != std::string::npos) {
@@ -293,7 +293,7 @@ bool ParseDesign(const std::string& text, DesignSpec& spec, std::string& why) {
     if (parsed.type == DesignType::kEquiripple && !given.count("weights")) {
         parsed.weights.assign(parsed.gains.size(), 1.0);
     }
-    spec = parsed;
+    params = parsed;
     return true;
 }
 
@@ -303,8 +303,8 @@ std::string ShortestNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatDesign(const DesignSpec& spec) {
-    std::string text = std::string(DesignTypeName(spec.type)) + ":";
+std::string FormatDesign(const DesignParams& params) {
+    std::string text = std::string(DesignTypeName(params.type)) + ":";
     auto add = [&text](const std::string& name, const std::string& value) {
         if (text.back() != ':') {
             text += ",";
@@ -319,48 +319,48 @@ std::string FormatDesign(const DesignSpec& spec) {
         return joined;
     };
     auto addWindow = [&] {
-        add("window", WindowName(spec.window));
-        if (spec.window == WindowKind::kKaiser) {
-            add("beta", ShortestNumber(spec.beta));
+        add("window", WindowName(params.window));
+        if (params.window == WindowKind::kKaiser) {
+            add("beta", ShortestNumber(params.beta));
         }
     };
-    switch (spec.type) {
+    switch (params.type) {
         case DesignType::kLowPass:
         case DesignType::kHighPass:
-            add("taps", std::to_string(spec.taps));
-            add("cutoff", ShortestNumber(spec.cutoff));
+            add("taps", std::to_string(params.taps));
+            add("cutoff", ShortestNumber(params.cutoff));
             addWindow();
             break;
         case DesignType::kBandPass:
         case DesignType::kBandStop:
-            add("taps", std::to_string(spec.taps));
-            add("low", ShortestNumber(spec.low));
-            add("high", ShortestNumber(spec.high));
+            add("taps", std::to_string(params.taps));
+            add("low", ShortestNumber(params.low));
+            add("high", ShortestNumber(params.high));
             addWindow();
             break;
         case DesignType::kKaiserLowPass:
         case DesignType::kKaiserHighPass:
-            add("pass", ShortestNumber(spec.passEdge));
-            add("stop", ShortestNumber(spec.stopEdge));
-            add("atten", ShortestNumber(spec.attenuation));
+            add("pass", ShortestNumber(params.passEdge));
+            add("stop", ShortestNumber(params.stopEdge));
+            add("atten", ShortestNumber(params.attenuation));
             break;
         case DesignType::kEquiripple:
-            add("taps", std::to_string(spec.taps));
-            add("bands", list(spec.bands));
-            add("gains", list(spec.gains));
-            add("weights", list(spec.weights));
+            add("taps", std::to_string(params.taps));
+            add("bands", list(params.bands));
+            add("gains", list(params.gains));
+            add("weights", list(params.weights));
             break;
         case DesignType::kBox:
-            add("taps", std::to_string(spec.taps));
+            add("taps", std::to_string(params.taps));
             break;
         case DesignType::kGaussian:
         case DesignType::kUnsharp:
-            add("sigma", ShortestNumber(spec.sigma));
-            if (spec.type == DesignType::kUnsharp) {
-                add("amount", ShortestNumber(spec.amount));
+            add("sigma", ShortestNumber(params.sigma));
+            if (params.type == DesignType::kUnsharp) {
+                add("amount", ShortestNumber(params.amount));
             }
-            if (spec.taps > 0) {
-                add("taps", std::to_string(spec.taps));
+            if (params.taps > 0) {
+                add("taps", std::to_string(params.taps));
             }
             break;
     }
