@@ -17,6 +17,7 @@
 #include "logic/app/dialog_templates.h"
 #include "logic/app/registry_key.h"
 #include "logic/app/vellum_dlg.h"
+#include "main_dialog_fixture.h"
 #include "qt/widgets/design_window.h"
 #include "qt/widgets/dialog_units.h"
 #include "qt/widgets/help_viewer.h"
@@ -31,18 +32,8 @@ namespace vellum {
 
 namespace {
 
-class DesignerTest : public ::testing::Test {
+class DesignerTest : public MainDialogFixture {
   protected:
-    void SetUp() override {
-        EnsureQtApp();
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        m_prompter = prompter.get();
-        m_ui.SetPrompter(std::move(prompter));
-        m_main = &m_ui.BeginMainDialog(m_dialog);
-    }
-
-    void TearDown() override { m_ui.EndMainDialog(); }
-
     DesignWindow& Open() {
         QTest::mouseClick(m_main->findChild<QPushButton*>("design-button"), Qt::LeftButton);
         EXPECT_NE(m_ui.Designer(), nullptr);
@@ -62,11 +53,6 @@ class DesignerTest : public ::testing::Test {
         window.SetDesign(params);
     }
 
-    QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
-    ScriptedPrompter* m_prompter = nullptr;
-    CVellumDlg m_dialog{m_ui};
-    TemplateDialog* m_main = nullptr;
     TempDir m_dir;
 };
 

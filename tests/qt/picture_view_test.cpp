@@ -16,6 +16,7 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/picture_window.h"
+#include "main_dialog_fixture.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
@@ -74,14 +75,10 @@ struct Everything {
     }
 };
 
-class PictureViewTest : public ::testing::Test {
+class PictureViewTest : public MainDialogFixture {
   protected:
     void SetUp() override {
-        EnsureQtApp();
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        m_prompter = prompter.get();
-        m_ui.SetPrompter(std::move(prompter));
-        m_main = &m_ui.BeginMainDialog(m_dialog);
+        MainDialogFixture::SetUp();
         m_prompter->answers = {m_dir.Write("noisy.bmp", NoisyPictureBmp()),
                                m_dir.Write("lopsided.txt", "0.1\n0.5\n0.2\n-0.3\n0.6\n")};
         Click(kIdLoadPicture);
@@ -98,9 +95,6 @@ class PictureViewTest : public ::testing::Test {
         ASSERT_EQ(m_window->ClientArea()->size(), QSize(kWidth, kHeight));
     }
 
-    void TearDown() override { m_ui.EndMainDialog(); }
-
-    void Click(int id) { QTest::mouseClick(m_main->Control(id), Qt::LeftButton); }
     // Keys reach the picture window's shortcuts while it is the active one.
     void Activate() {
         m_window->activateWindow();
@@ -133,12 +127,7 @@ class PictureViewTest : public ::testing::Test {
         QCoreApplication::processEvents();
     }
 
-    QtAppGuard m_app;
     TempDir m_dir;
-    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
-    ScriptedPrompter* m_prompter = nullptr;
-    CVellumDlg m_dialog{m_ui};
-    TemplateDialog* m_main = nullptr;
     PictureWindow* m_window = nullptr;
 };
 

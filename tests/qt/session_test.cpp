@@ -20,6 +20,7 @@
 #include "core/picture/codecs/signatures.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
+#include "main_dialog_fixture.h"
 #include "qt/widgets/help_viewer.h"
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
@@ -30,27 +31,10 @@ namespace vellum {
 
 namespace {
 
-class MainDialogTest : public ::testing::Test {
+class MainDialogTest : public MainDialogFixture {
   protected:
-    void SetUp() override {
-        EnsureQtApp();
-        auto prompter = std::make_unique<ScriptedPrompter>();
-        m_prompter = prompter.get();
-        m_ui.SetPrompter(std::move(prompter));
-        m_main = &m_ui.BeginMainDialog(m_dialog);
-    }
-
-    void TearDown() override { m_ui.EndMainDialog(); }
-
-    void Click(int id) { QTest::mouseClick(m_main->Control(id), Qt::LeftButton); }
     bool Enabled(int id) { return m_main->Control(id)->isEnabled(); }
     QString Label(int id) { return qobject_cast<QLabel*>(m_main->Control(id))->text(); }
-
-    QtAppGuard m_app;
-    QtUserInterface m_ui{std::make_unique<MemorySettingsStore>()};
-    ScriptedPrompter* m_prompter = nullptr;
-    CVellumDlg m_dialog{m_ui};
-    TemplateDialog* m_main = nullptr;
 };
 
 TEST_F(MainDialogTest, StartsWithTheInitialStates) {
