@@ -222,6 +222,7 @@ QWidget* DesignWindow::BuildParameters() {
     m_stop->setObjectName("stop");
     m_form->addRow("&Stop-band edge:", WithUnit(m_stop, kCyclesPerSample));
     m_atten = MakeSpin(8.0, 300.0, 1.0, 1);
+    m_atten->setValue(60.0);  // its minimum is no start for a stop band
     m_atten->setObjectName("atten");
     m_form->addRow("Atte&nuation:", WithUnit(m_atten, "dB"));
 
