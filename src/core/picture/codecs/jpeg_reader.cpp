@@ -2,8 +2,10 @@
 // JPEG files through libjpeg. The library reports a fatal error by calling
 // error_exit, which must not return; ours longjmps back to DecodeJpeg. Every
 // frame between that setjmp and the longjmp is libjpeg's C code, one of the
-// callbacks below or DecodeJpeg itself, and none of them holds an object with
-// a destructor, so the jump skips nothing that needs cleaning up.
+// callbacks below, DecodeJpeg or DecodeInBands, and none of them holds an
+// object with a destructor, so the jump skips nothing that needs cleaning up.
+// The band converter, which owns a thread, lives in ReadJpegBy's frame and is
+// stopped there once DecodeJpeg has returned either way.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/jpeg_band_converter.h"
+#include "core/picture/codecs/jpeg_decode_path.h"
 #include "core/picture/picture_limits.h"
 
 namespace vellum {
@@ -30,6 +35,9 @@ constexpr int kMaxJpegScans = 1000;
 // libjpeg's own working memory (the coefficient buffer of a progressive or
 // multi-scan file, the row buffers) beyond the bitmap itself.
 constexpr long kMaxJpegWorkingMemory = 1536L * 1024 * 1024;
+
+// Below this many pixels starting a thread costs about as much as it saves.
+constexpr unsigned long kMinPixelsInBands = 1UL << 16;
 
 constexpr std::size_t kReasonSize = JMSG_LENGTH_MAX + 128;
 
@@ -200,9 +208,72 @@ void CmykRowToBgra(const JSAMPLE* cmyk, std::uint8_t* bgra, JDIMENSION width, bo
     }
 }
 
+// Three components in YCbCr of 8 bits, the chroma at full size or halved
+// across (and down): the layouts the band converter knows.
+bool LayoutSuitsBands(const jpeg_decompress_struct& info) {
+    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr ||
+        info.data_precision != 8) {
+        return false;
+    }
+    const jpeg_component_info* c = info.comp_info;
+    for (int i = 1; i < 3; ++i) {
+        if (c[i].h_samp_factor != 1 || c[i].v_samp_factor != 1) {
+            return false;
+        }
+    }
+    const int h = c[0].h_samp_factor;
+    const int v = c[0].v_samp_factor;
+    return (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
+}
+
+bool UseBands(const jpeg_decompress_struct& info, JpegDecodePath path) {
+    if (path == JpegDecodePath::kLibraryOnly || !LayoutSuitsBands(info)) {
+        return false;
+    }
+    if (path == JpegDecodePath::kInBands) {
+        return true;
+    }
+    const unsigned long pixels = static_cast<unsigned long>(info.image_width) * info.image_height;
+    return pixels >= kMinPixelsInBands && ThreadCount() >= 2;
+}
+
+// The library hands over the raw Y, Cb and Cr rows of each band; the
+// converter upsamples and converts them into the picture's rows.
+bool DecodeInBands(JpegSession* session, JpegBandConverter* converter, Bitmap* bitmap) {
+    j_decompress_ptr info = &session->info;
+    const jpeg_component_info* c = info->comp_info;
+    JpegBandLayout layout;
+    layout.width = info->output_width;
+    layout.height = info->output_height;
+    layout.lumaStride = static_cast<std::size_t>(c[0].width_in_blocks) * DCTSIZE;
+    layout.chromaStride = static_cast<std::size_t>(c[1].width_in_blocks) * DCTSIZE;
+    layout.chromaWidth = c[1].downsampled_width;
+    layout.chromaHeight = c[1].downsampled_height;
+    layout.wide = c[0].h_samp_factor;
+    layout.tall = c[0].v_samp_factor;
+    layout.bands = static_cast<int>(info->total_iMCU_rows);
+    const JDIMENSION bandRows = static_cast<JDIMENSION>(DCTSIZE * layout.tall);
+    const bool threaded = ThreadCount() >= 2;
+    if (!converter->Start(layout, bitmap->GetRowTable(), threaded)) {
+        std::snprintf(session->reason, sizeof session->reason, "out of memory");
+        return false;
+    }
+    while (info->output_scanline < info->output_height) {
+        if (jpeg_read_raw_data(info, converter->NextBand(), bandRows) == 0) {
+            std::snprintf(session->reason, sizeof session->reason,
+                          "the JPEG decoder delivered an unexpected layout");
+            return false;
+        }
+        converter->BandArrived();
+    }
+    converter->Finish();
+    return true;
+}
+
 // Runs the whole decode. All locals are trivially destructible: a longjmp
 // back to the setjmp below skips nothing.
-bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size, Bitmap* bitmap) {
+bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size, Bitmap* bitmap,
+                JpegDecodePath path, JpegBandConverter* converter) {
     j_decompress_ptr info = &session->info;
     if (setjmp(session->jump) != 0) {
         return false;
@@ -225,6 +296,8 @@ bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size
     // 255, straight into the rows; CMYK is converted here row by row.
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     info->dct_method = JDCT_ISLOW;
+    const bool inBands = UseBands(*info, path);
+    info->raw_data_out = inBands ? TRUE : FALSE;
 
     jpeg_start_decompress(info);
     if (info->output_width != info->image_width || info->output_height != info->image_height ||
@@ -238,18 +311,25 @@ bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size
         return false;
     }
 
-    std::uint8_t* const* rows = bitmap->GetRowTable();
-    JSAMPARRAY cmykRow = cmyk ? (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info),
-                                                           JPOOL_IMAGE, info->output_width * 4, 1)
-                              : nullptr;
-    while (info->output_scanline < info->output_height) {
-        std::uint8_t* row = rows[info->output_scanline];
-        if (cmyk) {
-            jpeg_read_scanlines(info, cmykRow, 1);
-            CmykRowToBgra(cmykRow[0], row, info->output_width, inverted);
-        } else {
-            JSAMPROW target = row;
-            jpeg_read_scanlines(info, &target, 1);
+    if (inBands) {
+        if (!DecodeInBands(session, converter, bitmap)) {
+            return false;
+        }
+    } else {
+        std::uint8_t* const* rows = bitmap->GetRowTable();
+        JSAMPARRAY cmykRow =
+            cmyk ? (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                              info->output_width * 4, 1)
+                 : nullptr;
+        while (info->output_scanline < info->output_height) {
+            std::uint8_t* row = rows[info->output_scanline];
+            if (cmyk) {
+                jpeg_read_scanlines(info, cmykRow, 1);
+                CmykRowToBgra(cmykRow[0], row, info->output_width, inverted);
+            } else {
+                JSAMPROW target = row;
+                jpeg_read_scanlines(info, &target, 1);
+            }
         }
     }
     // A file of several scans is read whole before its first row comes out,
@@ -265,6 +345,11 @@ bool DecodeJpeg(JpegSession* session, const std::uint8_t* data, std::size_t size
 }  // namespace
 
 bool ReadJpeg(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
+    return ReadJpegBy(JpegDecodePath::kAutomatic, data, size, bitmap, why);
+}
+
+bool ReadJpegBy(JpegDecodePath path, const std::uint8_t* data, std::size_t size, Bitmap& bitmap,
+                std::string& why) {
     JpegSession session;
     std::memset(&session, 0, sizeof session);
     session.info.err = jpeg_std_error(&session.errors);
@@ -277,7 +362,10 @@ bool ReadJpeg(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::s
         why = "the JPEG file is empty";
         return false;
     }
-    const bool decoded = DecodeJpeg(&session, data, size, &bitmap);
+    JpegBandConverter converter;
+    const bool decoded = DecodeJpeg(&session, data, size, &bitmap, path, &converter);
+    // The worker may still be writing rows when the library gave up.
+    converter.Stop();
     if (session.created) {
         jpeg_destroy_decompress(&session.info);
     }

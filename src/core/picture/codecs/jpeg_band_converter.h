@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vellum {
+
+// Where the decoder's raw rows sit: a band is what the library delivers at a
+// time, 8 chroma rows and 8 or 16 luma rows, each row padded to whole blocks.
+struct JpegBandLayout {
+    std::size_t width = 0;  // the picture's
+    std::size_t height = 0;
+    std::size_t lumaStride = 0;  // samples in a delivered row
+    std::size_t chromaStride = 0;
+    std::size_t chromaWidth = 0;  // real chroma samples
+    std::size_t chromaHeight = 0;
+    int wide = 1;  // picture columns for each chroma column: 1 or 2
+    int tall = 1;  // picture rows for each chroma row: 1 or 2
+    int bands = 0;
+};
+
+// Turns bands of Y, Cb and Cr rows into the picture's blue, green, red and
+// 255 rows on a thread of its own, a few bands behind the decoder, through a
+// ring of band buffers. The decoder's thread asks for a band's buffers, has
+// the library fill them and hands them over; the worker converts a band once
+// the band below it (whose first chroma row it needs) has arrived too.
+//
+// No method throws or holds a lock when it returns, so the decoder's thread
+// may leave through a longjmp between any two calls; Stop, which the
+// destructor calls too, then ends and joins the worker.
+class JpegBandConverter {
+  public:
+    JpegBandConverter() = default;
+    JpegBandConverter(const JpegBandConverter&) = delete;
+    JpegBandConverter& operator=(const JpegBandConverter&) = delete;
+    ~JpegBandConverter() { Stop(); }
+
+    // Sets up the ring and the worker (without `threaded`, or when no
+    // thread can be had, the bands are converted on the caller's thread as
+    // they become ready). False when the memory cannot be had.
+    bool Start(const JpegBandLayout& layout, std::uint8_t* const* pictureRows,
+               bool threaded) noexcept;
+
+    // Row tables of the next band's Y, Cb and Cr buffers, in the form the
+    // library's raw reading takes; waits while the worker still needs them.
+    std::uint8_t*** NextBand() noexcept;
+
+    // The band asked for last is filled.
+    void BandArrived() noexcept;
+
+    // Waits until every band is converted.
+    void Finish() noexcept;
+
+    // Ends the worker after its current band and joins it.
+    void Stop() noexcept;
+
+  private:
+    static constexpr int kSlots = 6;
+
+    int BandsNeededFor(int band) const;
+    std::uint8_t* ChromaRow(int component, std::size_t row) const;
+    void ConvertBand(int band);
+    void ConvertReadyBands();
+    void WorkerLoop();
+
+    JpegBandLayout m_layout;
+    std::uint8_t* const* m_pictureRows = nullptr;
+    std::vector<std::uint8_t> m_samples;
+    std::vector<std::uint8_t*> m_rowTables;     // every slot's rows, component by component
+    std::vector<std::uint8_t**> m_planeTables;  // three for each slot
+    std::vector<std::uint8_t> m_stretched;      // the worker's Cb and Cr at full width
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_arrived = 0;    // bands filled
+    int m_released = 0;   // bands whose buffers may be filled again
+    int m_converted = 0;  // bands converted on the caller's thread
+    bool m_stopping = false;
+    bool m_threaded = false;
+    std::thread m_worker;
+};
+
+}  // namespace vellum
