@@ -10,7 +10,9 @@
 
 #include <jpeglib.h>
 
+#include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/jpeg_decode_path.h"
 
 namespace vellum {
 
@@ -28,6 +30,8 @@ struct JpegFixture {
     bool progressive = false;
     bool scanPerComponent = false;    // sequential, one scan for each component
     bool withoutAdobeMarker = false;  // drop the APP14 segment libjpeg writes for CMYK
+    int lumaWide = 2;                 // luma samples for each chroma sample, across and down
+    int lumaTall = 2;
     // Samples of pixel (x, y) in the input colour space.
     std::vector<std::uint8_t> (*sample)(int x, int y) = nullptr;
 };
@@ -49,6 +53,10 @@ std::vector<std::uint8_t> EncodeFixture(const JpegFixture& fixture) {
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, fixture.stored);
     jpeg_set_quality(&info, 95, TRUE);
+    if (fixture.stored == JCS_YCbCr) {
+        info.comp_info[0].h_samp_factor = fixture.lumaWide;
+        info.comp_info[0].v_samp_factor = fixture.lumaTall;
+    }
     if (fixture.progressive) {
         jpeg_simple_progression(&info);
     }
@@ -216,6 +224,16 @@ TEST(JpegReader, LoadsAFileLackingOnlyItsEndMarkerAndRefusesEveryShorterCopy) {
                 ASSERT_FALSE(read) << length;
                 EXPECT_FALSE(why.empty()) << length;
             }
+            // Decoding in bands comes to the same verdict with the same text.
+            Bitmap inBands;
+            std::string bandsWhy;
+            ASSERT_EQ(ReadJpegBy(JpegDecodePath::kInBands, file.data(), length, inBands, bandsWhy),
+                      read)
+                << length;
+            EXPECT_EQ(bandsWhy, why) << length;
+            if (read) {
+                EXPECT_EQ(AllPixels(inBands), AllPixels(whole)) << length;
+            }
         }
     }
 }
@@ -227,10 +245,92 @@ TEST(JpegReader, ACutFileSaysItEndedEarly) {
         return std::vector<std::uint8_t>{std::uint8_t(x * 4), std::uint8_t(y * 4), 99};
     };
     const std::vector<std::uint8_t> file = EncodeFixture(fixture);
-    Bitmap bitmap;
-    std::string why;
-    EXPECT_FALSE(ReadJpeg(file.data(), file.size() * 2 / 3, bitmap, why));
-    EXPECT_THAT(why, HasSubstr("Premature end of JPEG file"));
+    for (JpegDecodePath path : {JpegDecodePath::kLibraryOnly, JpegDecodePath::kInBands}) {
+        Bitmap bitmap;
+        std::string why;
+        EXPECT_FALSE(ReadJpegBy(path, file.data(), file.size() * 2 / 3, bitmap, why));
+        EXPECT_THAT(why, HasSubstr("Premature end of JPEG file"));
+    }
+}
+
+// Every colour at random: the conversion clamps, neighbours differ a lot.
+std::vector<std::uint8_t> Noise(int x, int y) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 13;
+    return {std::uint8_t(h), std::uint8_t(h >> 8), std::uint8_t(h >> 16)};
+}
+std::vector<std::uint8_t> Gradient(int x, int y) {
+    return {std::uint8_t(x * 3 + y), std::uint8_t(255 - y * 2), std::uint8_t((x + y) * 5 / 4)};
+}
+
+// Decoding in bands (the library's raw rows, upsampled and converted here on
+// a second thread) gives the library's own pixels, at the picture's edges
+// too: one row or column, chroma rows of one or two samples (repeated rather
+// than smoothed), partial bands and blocks, and on one thread.
+TEST(JpegReader, DecodingInBandsGivesTheLibrarysPixels) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1}, {1, 21},  {21, 1},  {2, 2},   {4, 3},   {5, 6},
+                          {7, 9}, {15, 17}, {16, 16}, {17, 15}, {31, 33}, {1001, 667}};
+    const int samplings[][2] = {{2, 2}, {2, 1}, {1, 1}};
+    for (const Size& size : sizes) {
+        for (const auto& sampling : samplings) {
+            for (auto sample : {Noise, Gradient}) {
+                JpegFixture fixture;
+                fixture.width = size.width;
+                fixture.height = size.height;
+                fixture.lumaWide = sampling[0];
+                fixture.lumaTall = sampling[1];
+                fixture.sample = sample;
+                const std::vector<std::uint8_t> file = EncodeFixture(fixture);
+                SCOPED_TRACE(testing::Message()
+                             << size.width << " x " << size.height << ", " << sampling[0] << "x"
+                             << sampling[1] << ", " << (sample == Noise ? "noise" : "gradient"));
+                Bitmap library;
+                std::string why;
+                ASSERT_TRUE(ReadJpegBy(JpegDecodePath::kLibraryOnly, file.data(), file.size(),
+                                       library, why))
+                    << why;
+                for (JpegDecodePath path : {JpegDecodePath::kInBands, JpegDecodePath::kAutomatic}) {
+                    Bitmap bitmap;
+                    ASSERT_TRUE(ReadJpegBy(path, file.data(), file.size(), bitmap, why)) << why;
+                    ASSERT_EQ(bitmap.GetWidth(), size.width);
+                    ASSERT_EQ(bitmap.GetHeight(), size.height);
+                    ASSERT_EQ(AllPixels(bitmap), AllPixels(library));
+                }
+            }
+        }
+    }
+}
+
+TEST(JpegReader, DecodingInBandsGivesTheLibrarysPixelsForProgressiveFilesAndOnOneThread) {
+    for (int mode = 0; mode < 3; ++mode) {
+        JpegFixture fixture;
+        fixture.width = 123;
+        fixture.height = 77;
+        fixture.sample = Noise;
+        fixture.progressive = mode == 0;
+        fixture.scanPerComponent = mode == 1;
+        const std::vector<std::uint8_t> file = EncodeFixture(fixture);
+        SCOPED_TRACE(mode);
+        Bitmap library;
+        Bitmap bitmap;
+        std::string why;
+        ASSERT_TRUE(
+            ReadJpegBy(JpegDecodePath::kLibraryOnly, file.data(), file.size(), library, why));
+        if (mode == 2) {
+            SetThreadCount(1);
+        }
+        const bool read =
+            ReadJpegBy(JpegDecodePath::kInBands, file.data(), file.size(), bitmap, why);
+        SetThreadCount(0);
+        ASSERT_TRUE(read) << why;
+        EXPECT_EQ(AllPixels(bitmap), AllPixels(library));
+    }
 }
 
 // Offset of the first byte after marker FF `code`'s two-byte length.
