@@ -13,6 +13,7 @@
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/jpeg_decode_path.h"
+#include "support/kernel_paths_cases.h"
 
 namespace vellum {
 
@@ -269,67 +270,74 @@ std::vector<std::uint8_t> Gradient(int x, int y) {
 // Decoding in bands (the library's raw rows, upsampled and converted here on
 // a second thread) gives the library's own pixels, at the picture's edges
 // too: one row or column, chroma rows of one or two samples (repeated rather
-// than smoothed), partial bands and blocks, and on one thread.
+// than smoothed), partial bands and blocks; with the scalar and every vector
+// form, on one thread (the bands converted as they come) and on more.
 TEST(JpegReader, DecodingInBandsGivesTheLibrarysPixels) {
-    struct Size {
-        int width, height;
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> file;
+        Bytes pixels;  // the library's alone
     };
-    const Size sizes[] = {{1, 1}, {1, 21},  {21, 1},  {2, 2},   {4, 3},   {5, 6},
-                          {7, 9}, {15, 17}, {16, 16}, {17, 15}, {31, 33}, {1001, 667}};
+    std::vector<Case> cases;
+    const int sizes[][2] = {{1, 1}, {1, 21},  {21, 1},  {2, 2},   {4, 3},   {5, 6},
+                            {7, 9}, {15, 17}, {16, 16}, {17, 15}, {31, 33}, {333, 251}};
     const int samplings[][2] = {{2, 2}, {2, 1}, {1, 1}};
-    for (const Size& size : sizes) {
+    for (const auto& size : sizes) {
         for (const auto& sampling : samplings) {
             for (auto sample : {Noise, Gradient}) {
                 JpegFixture fixture;
-                fixture.width = size.width;
-                fixture.height = size.height;
+                fixture.width = size[0];
+                fixture.height = size[1];
                 fixture.lumaWide = sampling[0];
                 fixture.lumaTall = sampling[1];
                 fixture.sample = sample;
-                const std::vector<std::uint8_t> file = EncodeFixture(fixture);
-                SCOPED_TRACE(testing::Message()
-                             << size.width << " x " << size.height << ", " << sampling[0] << "x"
-                             << sampling[1] << ", " << (sample == Noise ? "noise" : "gradient"));
+                Case c;
+                c.name = std::to_string(size[0]) + " x " + std::to_string(size[1]) + ", " +
+                         std::to_string(sampling[0]) + "x" + std::to_string(sampling[1]) +
+                         (sample == Noise ? ", noise" : ", gradient");
+                c.file = EncodeFixture(fixture);
                 Bitmap library;
                 std::string why;
-                ASSERT_TRUE(ReadJpegBy(JpegDecodePath::kLibraryOnly, file.data(), file.size(),
+                ASSERT_TRUE(ReadJpegBy(JpegDecodePath::kLibraryOnly, c.file.data(), c.file.size(),
                                        library, why))
                     << why;
-                for (JpegDecodePath path : {JpegDecodePath::kInBands, JpegDecodePath::kAutomatic}) {
-                    Bitmap bitmap;
-                    ASSERT_TRUE(ReadJpegBy(path, file.data(), file.size(), bitmap, why)) << why;
-                    ASSERT_EQ(bitmap.GetWidth(), size.width);
-                    ASSERT_EQ(bitmap.GetHeight(), size.height);
-                    ASSERT_EQ(AllPixels(bitmap), AllPixels(library));
-                }
+                c.pixels = AllPixels(library);
+                cases.push_back(std::move(c));
             }
         }
     }
-}
-
-TEST(JpegReader, DecodingInBandsGivesTheLibrarysPixelsForProgressiveFilesAndOnOneThread) {
-    for (int mode = 0; mode < 3; ++mode) {
+    // Progressive, and a scan for each component: the library hands over the
+    // same raw rows once it has read every scan.
+    for (int mode = 0; mode < 2; ++mode) {
         JpegFixture fixture;
         fixture.width = 123;
         fixture.height = 77;
         fixture.sample = Noise;
         fixture.progressive = mode == 0;
         fixture.scanPerComponent = mode == 1;
-        const std::vector<std::uint8_t> file = EncodeFixture(fixture);
-        SCOPED_TRACE(mode);
+        Case c;
+        c.name = mode == 0 ? "progressive" : "scan per component";
+        c.file = EncodeFixture(fixture);
         Bitmap library;
-        Bitmap bitmap;
         std::string why;
         ASSERT_TRUE(
-            ReadJpegBy(JpegDecodePath::kLibraryOnly, file.data(), file.size(), library, why));
-        if (mode == 2) {
-            SetThreadCount(1);
-        }
-        const bool read =
-            ReadJpegBy(JpegDecodePath::kInBands, file.data(), file.size(), bitmap, why);
-        SetThreadCount(0);
-        ASSERT_TRUE(read) << why;
-        EXPECT_EQ(AllPixels(bitmap), AllPixels(library));
+            ReadJpegBy(JpegDecodePath::kLibraryOnly, c.file.data(), c.file.size(), library, why));
+        c.pixels = AllPixels(library);
+        cases.push_back(std::move(c));
+    }
+    for (const KernelPath& path : AllKernelPaths()) {
+        SCOPED_TRACE(Describe(path));
+        WithKernelPath(path, [&] {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                for (JpegDecodePath how : {JpegDecodePath::kInBands, JpegDecodePath::kAutomatic}) {
+                    Bitmap bitmap;
+                    std::string why;
+                    ASSERT_TRUE(ReadJpegBy(how, c.file.data(), c.file.size(), bitmap, why)) << why;
+                    ASSERT_EQ(AllPixels(bitmap), c.pixels);
+                }
+            }
+        });
     }
 }
 

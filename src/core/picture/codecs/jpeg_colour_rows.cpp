@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/codecs/jpeg_colour_rows.h"
 
+#include "core/lines/kernel_paths.h"
 #include "core/picture/codecs/jpeg_colour_constants.h"
 #include "core/picture/codecs/jpeg_colour_rows_simd.h"
 
@@ -17,7 +18,8 @@ std::uint8_t Clamp(std::int32_t v) {
 void StretchRowSmooth(const std::uint8_t* in, std::size_t width, std::uint8_t* out) {
     out[0] = in[0];
     out[1] = static_cast<std::uint8_t>((in[0] * 3 + in[1] + 2) >> 2);
-    for (std::size_t i = StretchRowSmoothVector(in, width, out); i + 1 < width; ++i) {
+    const std::size_t done = VectorKernelsEnabled() ? StretchRowSmoothVector(in, width, out) : 1;
+    for (std::size_t i = done; i + 1 < width; ++i) {
         const int here = in[i] * 3;
         out[2 * i] = static_cast<std::uint8_t>((here + in[i - 1] + 1) >> 2);
         out[2 * i + 1] = static_cast<std::uint8_t>((here + in[i + 1] + 2) >> 2);
@@ -54,7 +56,7 @@ void StretchRowRepeat(const std::uint8_t* in, std::size_t width, std::uint8_t* o
 
 void YccRowToBgra(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
                   std::size_t width, std::uint8_t* bgra) {
-    std::size_t i = YccRowToBgraVector(y, cb, cr, width, bgra);
+    std::size_t i = VectorKernelsEnabled() ? YccRowToBgraVector(y, cb, cr, width, bgra) : 0;
     for (bgra += 4 * i; i < width; ++i, bgra += 4) {
         const std::int32_t luma = y[i];
         const std::int32_t b = cb[i] - 128;
