@@ -74,14 +74,16 @@ std::uint8_t*** JpegBandConverter::NextBand() noexcept {
 }
 
 void JpegBandConverter::BandArrived() noexcept {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_arrived;
+        wake = m_arrived >= m_wanted;
     }
-    if (m_threaded) {
-        m_changed.notify_all();
-    } else {
+    if (!m_threaded) {
         ConvertReadyBands();
+    } else if (wake) {
+        m_changed.notify_all();
     }
 }
 
@@ -119,7 +121,10 @@ void JpegBandConverter::WorkerLoop() {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             const int needed = BandsNeededFor(band);
-            m_changed.wait(lock, [&] { return m_stopping || m_arrived >= needed; });
+            if (m_arrived < needed) {
+                m_wanted = std::min(needed + kBatch - 1, m_layout.bands);
+                m_changed.wait(lock, [&] { return m_stopping || m_arrived >= m_wanted; });
+            }
             if (m_stopping) {
                 return;
             }

@@ -60,7 +60,11 @@ class JpegBandConverter {
     void Stop() noexcept;
 
   private:
-    static constexpr int kSlots = 6;
+    // The worker, when it runs out of bands, sleeps until a few more have
+    // arrived rather than one: fewer wake-ups. The ring holds those, the two
+    // bands it reads as context and the one the decoder fills.
+    static constexpr int kBatch = 4;
+    static constexpr int kSlots = kBatch + 4;
 
     int BandsNeededFor(int band) const;
     std::uint8_t* ChromaRow(int component, std::size_t row) const;
@@ -80,6 +84,7 @@ class JpegBandConverter {
     int m_arrived = 0;    // bands filled
     int m_released = 0;   // bands whose buffers may be filled again
     int m_converted = 0;  // bands converted on the caller's thread
+    int m_wanted = 0;     // bands the sleeping worker waits for
     bool m_stopping = false;
     bool m_threaded = false;
     std::thread m_worker;
