@@ -187,8 +187,9 @@ TEST_F(CliTest, ClipboardWritesThePackedPicture) {
     EXPECT_EQ(run.status, 0) << run.err;
     Bitmap loaded;
     Read(picture, loaded);
-    EXPECT_EQ(ReadBytes(dib), PackDib(loaded));
-    EXPECT_EQ(ReadBytes(dib).size(), 40u + 24u);
+    const FileBytes written = ReadBytes(dib);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), PackDib(loaded));
+    EXPECT_EQ(written.size(), 40u + 24u);
 }
 
 TEST_F(CliTest, PlotIsRenderedAtTheOuterSize) {
