@@ -140,7 +140,7 @@ bool Compress(JpegEncodeSession* session, const Bitmap* bitmap) {
 
 }  // namespace
 
-bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
+bool EncodeJpeg(const Bitmap& bitmap, FileBytes& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
         return Fail(why, "only 32-bit pictures can be written as JPEG");
     }
