@@ -10,6 +10,7 @@
 #include "core/picture/bitmap.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/jpeg_encode_path.h"
+#include "support/kernel_paths_cases.h"
 
 namespace vellum {
 
@@ -56,6 +57,17 @@ Bytes Encode(JpegEncodePath path, const Bitmap& bitmap) {
     return file;
 }
 
+// The worker's conversion in its scalar form and in every instruction set.
+std::vector<KernelPath> ConversionPaths() {
+    std::vector<KernelPath> paths;
+    for (const KernelPath& path : AllKernelPaths()) {
+        if (path.threads == 1) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
 TEST(JpegWriter, WorkerConversionGivesTheLibrarysBytesAtEveryEdge) {
     struct Size {
         int width;
@@ -68,8 +80,13 @@ TEST(JpegWriter, WorkerConversionGivesTheLibrarysBytesAtEveryEdge) {
             const Bitmap picture = MakePicture(size.width, size.height, content);
             const Bytes library = Encode(JpegEncodePath::kLibraryOnly, picture);
             ASSERT_GT(library.size(), 100u);
-            EXPECT_EQ(Encode(JpegEncodePath::kWorkerConverts, picture), library)
-                << size.width << " x " << size.height << ", content " << static_cast<int>(content);
+            for (const KernelPath& path : ConversionPaths()) {
+                WithKernelPath(path, [&] {
+                    EXPECT_EQ(Encode(JpegEncodePath::kWorkerConverts, picture), library)
+                        << size.width << " x " << size.height << ", content "
+                        << static_cast<int>(content) << ", " << Describe(path);
+                });
+            }
             if (size.width > 512) {
                 EXPECT_EQ(Encode(JpegEncodePath::kChosen, picture), library);
             }

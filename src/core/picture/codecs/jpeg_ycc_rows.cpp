@@ -4,18 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/lines/kernel_paths.h"
+#include "core/picture/codecs/jpeg_ycc_rows_simd.h"
+#include "core/picture/codecs/jpeg_ycc_weights.h"
+
 namespace vellum {
 
 namespace {
 
-// The library's fixed-point weights: 16 fraction bits, rounded to nearest.
-constexpr std::int32_t kScaleBits = 16;
-constexpr std::int32_t Fix(double x) {
-    return static_cast<std::int32_t>(x * (1 << kScaleBits) + 0.5);
-}
-constexpr std::int32_t kHalf = 1 << (kScaleBits - 1);
-// Cb and Cr round with a half less one, so 255 never becomes 256.
-constexpr std::int32_t kChromaBias = (128 << kScaleBits) + kHalf - 1;
+using namespace ycc;
 
 inline void SplitPixel(const std::uint8_t* pixel, std::int32_t& r, std::int32_t& g,
                        std::int32_t& b) {
@@ -24,18 +21,20 @@ inline void SplitPixel(const std::uint8_t* pixel, std::int32_t& r, std::int32_t&
     r = pixel[2];
 }
 
-// One picture row to Y and full-size Cb and Cr, `width` pixels.
-void ConvertRow(const std::uint8_t* pixels, int width, std::uint8_t* luma, std::uint8_t* cb,
-                std::uint8_t* cr) {
-    for (int x = 0; x < width; ++x) {
+// Pixels `first` to `end` of a picture row to Y and full-size Cb and Cr.
+void ConvertRow(const std::uint8_t* pixels, std::size_t first, std::size_t end, std::uint8_t* luma,
+                std::uint8_t* cb, std::uint8_t* cr) {
+    for (std::size_t x = first; x < end; ++x) {
         std::int32_t r, g, b;
         SplitPixel(pixels + 4 * x, r, g, b);
         luma[x] = static_cast<std::uint8_t>(
-            (Fix(0.29900) * r + Fix(0.58700) * g + Fix(0.11400) * b + kHalf) >> kScaleBits);
-        cb[x] = static_cast<std::uint8_t>(
-            (-Fix(0.16874) * r - Fix(0.33126) * g + Fix(0.50000) * b + kChromaBias) >> kScaleBits);
-        cr[x] = static_cast<std::uint8_t>(
-            (Fix(0.50000) * r - Fix(0.41869) * g - Fix(0.08131) * b + kChromaBias) >> kScaleBits);
+            (kLumaRed * r + kLumaGreen * g + kLumaBlue * b + kLumaBias) >> kScaleBits);
+        cb[x] = static_cast<std::uint8_t>((kBlueDifferenceRed * r + kBlueDifferenceGreen * g +
+                                           kBlueDifferenceBlue * b + kChromaBias) >>
+                                          kScaleBits);
+        cr[x] = static_cast<std::uint8_t>((kRedDifferenceRed * r + kRedDifferenceGreen * g +
+                                           kRedDifferenceBlue * b + kChromaBias) >>
+                                          kScaleBits);
     }
 }
 
@@ -45,9 +44,9 @@ void RepeatLastSample(std::uint8_t* row, std::size_t used, std::size_t columns) 
 
 // The mean of each 2 x 2 square, rounding up and down in turn so the
 // averages carry no bias.
-void AverageSquares(const std::uint8_t* top, const std::uint8_t* bottom, std::size_t columns,
-                    std::uint8_t* out) {
-    for (std::size_t i = 0; i < columns; ++i) {
+void AverageSquares(const std::uint8_t* top, const std::uint8_t* bottom, std::size_t first,
+                    std::size_t columns, std::uint8_t* out) {
+    for (std::size_t i = first; i < columns; ++i) {
         const int bias = 1 + static_cast<int>(i & 1);
         out[i] = static_cast<std::uint8_t>(
             (top[2 * i] + top[2 * i + 1] + bottom[2 * i] + bottom[2 * i + 1] + bias) >> 2);
@@ -73,23 +72,28 @@ YccRowConverter::YccRowConverter(const YccLayout& layout, const std::uint8_t* co
 void YccRowConverter::ConvertRowPair(const std::uint8_t* top, const std::uint8_t* bottom,
                                      std::uint8_t* lumaTop, std::uint8_t* lumaBottom,
                                      std::uint8_t* cb, std::uint8_t* cr) {
-    const int width = m_layout.width;
-    const std::size_t used = static_cast<std::size_t>(width);
+    const std::size_t width = static_cast<std::size_t>(m_layout.width);
     const std::size_t fullColumns = 2 * m_layout.chromaColumns;
     std::uint8_t* cbTop = m_fullChroma.data();
     std::uint8_t* cbBottom = cbTop + fullColumns;
     std::uint8_t* crTop = cbBottom + fullColumns;
     std::uint8_t* crBottom = crTop + fullColumns;
-    ConvertRow(top, width, lumaTop, cbTop, crTop);
-    ConvertRow(bottom, width, lumaBottom, cbBottom, crBottom);
+    // The vector form stops short of the last pixel, so the padding below
+    // always finds its sample in the full-size rows.
+    const std::size_t done =
+        VectorKernelsEnabled()
+            ? ConvertPixelPairsVector(top, bottom, (width - 1) / 2, lumaTop, lumaBottom, cb, cr)
+            : 0;
+    ConvertRow(top, 2 * done, width, lumaTop, cbTop, crTop);
+    ConvertRow(bottom, 2 * done, width, lumaBottom, cbBottom, crBottom);
     for (std::uint8_t* row : {lumaTop, lumaBottom}) {
-        RepeatLastSample(row, used, m_layout.lumaColumns);
+        RepeatLastSample(row, width, m_layout.lumaColumns);
     }
     for (std::uint8_t* row : {cbTop, cbBottom, crTop, crBottom}) {
-        RepeatLastSample(row, used, fullColumns);
+        RepeatLastSample(row, width, fullColumns);
     }
-    AverageSquares(cbTop, cbBottom, m_layout.chromaColumns, cb);
-    AverageSquares(crTop, crBottom, m_layout.chromaColumns, cr);
+    AverageSquares(cbTop, cbBottom, done, m_layout.chromaColumns, cb);
+    AverageSquares(crTop, crBottom, done, m_layout.chromaColumns, cr);
 }
 
 void YccRowConverter::Convert(int imcuRow, std::uint8_t* const* luma, std::uint8_t* const* cb,
