@@ -82,9 +82,13 @@ TEST(JpegWriter, WorkerConversionGivesTheLibrarysBytesAtEveryEdge) {
             ASSERT_GT(library.size(), 100u);
             for (const KernelPath& path : ConversionPaths()) {
                 WithKernelPath(path, [&] {
-                    EXPECT_EQ(Encode(JpegEncodePath::kWorkerConverts, picture), library)
-                        << size.width << " x " << size.height << ", content "
-                        << static_cast<int>(content) << ", " << Describe(path);
+                    for (const JpegEncodePath own :
+                         {JpegEncodePath::kWorkerConverts, JpegEncodePath::kCallerConverts}) {
+                        EXPECT_EQ(Encode(own, picture), library)
+                            << size.width << " x " << size.height << ", content "
+                            << static_cast<int>(content) << ", " << Describe(path) << ", "
+                            << (own == JpegEncodePath::kCallerConverts ? "caller" : "worker");
+                    }
                 });
             }
             if (size.width > 512) {

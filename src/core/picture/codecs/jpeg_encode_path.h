@@ -15,6 +15,7 @@ enum class JpegEncodePath {
     kChosen,          // a worker thread for large pictures, the library for the rest
     kLibraryOnly,     // the library converts the rows itself, on this thread
     kWorkerConverts,  // a worker thread converts while the library compresses
+    kCallerConverts,  // the same conversion, every row on this thread
 };
 
 bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, std::vector<std::uint8_t>& file,

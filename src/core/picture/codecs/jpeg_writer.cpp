@@ -199,11 +199,11 @@ bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, std::vector<std::u
     // An empty picture goes to the library, which refuses it with its own
     // message.
     std::unique_ptr<YccPipeline> pipeline;
-    if (path == JpegEncodePath::kWorkerConverts && bitmap.GetWidth() > 0 &&
-        bitmap.GetHeight() > 0) {
+    if (path != JpegEncodePath::kLibraryOnly && bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0) {
         pipeline = std::make_unique<YccPipeline>(
             YccLayoutFor(bitmap.GetWidth(), bitmap.GetHeight()), bitmap.GetRowTable());
-        if (!pipeline->Start()) {
+        // Without a worker the library's own conversion is as fast.
+        if (path == JpegEncodePath::kWorkerConverts && !pipeline->Start()) {
             pipeline.reset();
         }
     }

@@ -21,7 +21,10 @@ std::size_t Aligned(std::size_t bytes) {
 }  // namespace
 
 YccPipeline::YccPipeline(const YccLayout& layout, const std::uint8_t* const* rows)
-    : m_layout(layout), m_converter(layout, rows) {
+    : m_layout(layout),
+      m_workerConverter(layout, rows),
+      m_ownConverter(layout, rows),
+      m_ready(kSlots, -1) {
     const std::size_t lumaStride = Aligned(layout.lumaColumns);
     const std::size_t chromaStride = Aligned(layout.chromaColumns);
     const std::size_t slotBytes =
@@ -64,34 +67,52 @@ bool YccPipeline::Start() {
     return true;
 }
 
-std::uint8_t** const* YccPipeline::Acquire(int imcuRow) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_converted > imcuRow; });
+std::uint8_t** const* YccPipeline::Slot(int imcuRow) {
     return m_planes.data() + 3 * (imcuRow % kSlots);
+}
+
+std::uint8_t** const* YccPipeline::Acquire(int imcuRow) {
+    std::uint8_t** const* planes = Slot(imcuRow);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_claimed > imcuRow) {
+            m_changed.wait(lock, [&] { return m_ready[imcuRow % kSlots] == imcuRow; });
+            return planes;
+        }
+        m_claimed = imcuRow + 1;
+    }
+    m_ownConverter.Convert(imcuRow, planes[0], planes[1], planes[2]);
+    return planes;
 }
 
 void YccPipeline::Release(int imcuRow) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_released = imcuRow + 1;
+        m_ready[imcuRow % kSlots] = -1;
     }
     m_changed.notify_all();
 }
 
 void YccPipeline::Work() {
-    for (int imcuRow = 0; imcuRow < m_layout.imcuRows; ++imcuRow) {
+    for (;;) {
+        int imcuRow = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopping || imcuRow - m_released < kSlots; });
-            if (m_stopping) {
+            m_changed.wait(lock, [&] {
+                return m_stopping || m_claimed >= m_layout.imcuRows ||
+                       m_claimed - m_released < kSlots;
+            });
+            if (m_stopping || m_claimed >= m_layout.imcuRows) {
                 return;
             }
+            imcuRow = m_claimed++;
         }
-        std::uint8_t** const* planes = m_planes.data() + 3 * (imcuRow % kSlots);
-        m_converter.Convert(imcuRow, planes[0], planes[1], planes[2]);
+        std::uint8_t** const* planes = Slot(imcuRow);
+        m_workerConverter.Convert(imcuRow, planes[0], planes[1], planes[2]);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_converted = imcuRow + 1;
+            m_ready[imcuRow % kSlots] = imcuRow;
         }
         m_changed.notify_all();
     }

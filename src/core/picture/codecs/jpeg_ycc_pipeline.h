@@ -14,6 +14,9 @@ namespace vellum {
 // A worker thread converting the picture to Y, Cb and Cr a few iMCU rows
 // ahead of the thread that compresses them, through a small ring of row
 // blocks: the two work at once and no plane of the whole picture is held.
+// When the worker has not even begun the row the compressor needs next (on a
+// busy machine it may wait long for a processor) the compressor converts
+// that row itself rather than wait.
 class YccPipeline {
   public:
     YccPipeline(const YccLayout& layout, const std::uint8_t* const* rows);
@@ -22,11 +25,13 @@ class YccPipeline {
     YccPipeline(const YccPipeline&) = delete;
     YccPipeline& operator=(const YccPipeline&) = delete;
 
-    // False when no thread could be started.
+    // Starts the worker; false when no thread could be started. Without
+    // it the calling thread converts every row in Acquire.
     bool Start();
 
-    // Waits for iMCU row `imcuRow` (asked for in order, from 0) and returns
-    // its luma, Cb and Cr row tables, valid until Release(imcuRow).
+    // Waits for iMCU row `imcuRow` (asked for in order, from 0), or
+    // converts it on the calling thread, and returns its luma, Cb and Cr
+    // row tables, valid until Release(imcuRow).
     std::uint8_t** const* Acquire(int imcuRow);
     void Release(int imcuRow);
 
@@ -34,9 +39,11 @@ class YccPipeline {
     static constexpr int kSlots = 4;
 
     void Work();
+    std::uint8_t** const* Slot(int imcuRow);
 
     YccLayout m_layout;
-    YccRowConverter m_converter;
+    YccRowConverter m_workerConverter;
+    YccRowConverter m_ownConverter;
     std::vector<std::uint8_t> m_samples;
     // Per slot: 16 luma, 8 Cb and 8 Cr row pointers, then the three tables.
     std::vector<std::uint8_t*> m_rowPointers;
@@ -44,8 +51,10 @@ class YccPipeline {
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_converted = 0;  // iMCU rows ready
-    int m_released = 0;   // iMCU rows the compressor is done with
+    int m_claimed = 0;   // iMCU rows either thread has begun
+    int m_released = 0;  // iMCU rows the compressor is done with
+    // The iMCU row each slot holds complete, or -1.
+    std::vector<int> m_ready;
     bool m_stopping = false;
     std::thread m_worker;
 };
