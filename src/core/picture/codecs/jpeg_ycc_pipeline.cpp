@@ -29,13 +29,15 @@ YccPipeline::YccPipeline(const YccLayout& layout, const std::uint8_t* const* row
     const std::size_t chromaStride = Aligned(layout.chromaColumns);
     const std::size_t slotBytes =
         kLumaRowsPerImcu * lumaStride + 2 * kChromaRowsPerImcu * chromaStride;
-    m_samples.resize(kSlots * slotBytes + kRowAlignment);
+    // The ring's slots and one spare for the compressing thread.
+    constexpr int kBlocks = kSlots + 1;
+    m_samples.resize(kBlocks * slotBytes + kRowAlignment);
     std::uint8_t* next = m_samples.data();
     next +=
         (kRowAlignment - reinterpret_cast<std::uintptr_t>(next) % kRowAlignment) % kRowAlignment;
-    m_rowPointers.resize(kSlots * kRowsPerSlot);
-    m_planes.resize(kSlots * 3);
-    for (int slot = 0; slot < kSlots; ++slot) {
+    m_rowPointers.resize(kBlocks * kRowsPerSlot);
+    m_planes.resize(kBlocks * 3);
+    for (int slot = 0; slot < kBlocks; ++slot) {
         std::uint8_t** pointers = m_rowPointers.data() + slot * kRowsPerSlot;
         for (int row = 0; row < kRowsPerSlot; ++row) {
             pointers[row] = next;
@@ -52,7 +54,7 @@ YccPipeline::~YccPipeline() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stopping = true;
     }
-    m_changed.notify_all();
+    m_workerWakes.notify_all();
     if (m_worker.joinable()) {
         m_worker.join();
     }
@@ -74,12 +76,17 @@ std::uint8_t** const* YccPipeline::Slot(int imcuRow) {
 std::uint8_t** const* YccPipeline::Acquire(int imcuRow) {
     std::uint8_t** const* planes = Slot(imcuRow);
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_claimed > imcuRow) {
-            m_changed.wait(lock, [&] { return m_ready[imcuRow % kSlots] == imcuRow; });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_ready[imcuRow % kSlots] == imcuRow) {
             return planes;
         }
-        m_claimed = imcuRow + 1;
+        if (m_claimed > imcuRow) {
+            // The worker is on this row but may have lost its processor on a
+            // busy machine: converting the row again costs less than waiting.
+            planes = m_planes.data() + 3 * kSlots;
+        } else {
+            m_claimed = imcuRow + 1;
+        }
     }
     m_ownConverter.Convert(imcuRow, planes[0], planes[1], planes[2]);
     return planes;
@@ -91,7 +98,7 @@ void YccPipeline::Release(int imcuRow) {
         m_released = imcuRow + 1;
         m_ready[imcuRow % kSlots] = -1;
     }
-    m_changed.notify_all();
+    m_workerWakes.notify_all();
 }
 
 void YccPipeline::Work() {
@@ -99,7 +106,7 @@ void YccPipeline::Work() {
         int imcuRow = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [&] {
+            m_workerWakes.wait(lock, [&] {
                 return m_stopping || m_claimed >= m_layout.imcuRows ||
                        m_claimed - m_released < kSlots;
             });
@@ -110,11 +117,9 @@ void YccPipeline::Work() {
         }
         std::uint8_t** const* planes = Slot(imcuRow);
         m_workerConverter.Convert(imcuRow, planes[0], planes[1], planes[2]);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_ready[imcuRow % kSlots] = imcuRow;
-        }
-        m_changed.notify_all();
+        // The compressor never waits for a row, so there is no one to wake.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ready[imcuRow % kSlots] = imcuRow;
     }
 }
 

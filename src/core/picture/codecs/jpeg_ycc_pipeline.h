@@ -14,9 +14,9 @@ namespace vellum {
 // A worker thread converting the picture to Y, Cb and Cr a few iMCU rows
 // ahead of the thread that compresses them, through a small ring of row
 // blocks: the two work at once and no plane of the whole picture is held.
-// When the worker has not even begun the row the compressor needs next (on a
-// busy machine it may wait long for a processor) the compressor converts
-// that row itself rather than wait.
+// When the row the compressor needs next is not ready (on a busy machine the
+// worker may wait long for a processor) the compressor converts it itself
+// rather than wait.
 class YccPipeline {
   public:
     YccPipeline(const YccLayout& layout, const std::uint8_t* const* rows);
@@ -29,9 +29,9 @@ class YccPipeline {
     // it the calling thread converts every row in Acquire.
     bool Start();
 
-    // Waits for iMCU row `imcuRow` (asked for in order, from 0), or
-    // converts it on the calling thread, and returns its luma, Cb and Cr
-    // row tables, valid until Release(imcuRow).
+    // Returns the luma, Cb and Cr row tables of iMCU row `imcuRow` (asked
+    // for in order, from 0), converted by the worker or, when the worker has
+    // not finished it, on the calling thread; valid until Release(imcuRow).
     std::uint8_t** const* Acquire(int imcuRow);
     void Release(int imcuRow);
 
@@ -45,14 +45,15 @@ class YccPipeline {
     YccRowConverter m_workerConverter;
     YccRowConverter m_ownConverter;
     std::vector<std::uint8_t> m_samples;
-    // Per slot: 16 luma, 8 Cb and 8 Cr row pointers, then the three tables.
+    // Per slot and the spare: 16 luma, 8 Cb and 8 Cr row pointers, then the
+    // three tables.
     std::vector<std::uint8_t*> m_rowPointers;
     std::vector<std::uint8_t**> m_planes;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_claimed = 0;   // iMCU rows either thread has begun
-    int m_released = 0;  // iMCU rows the compressor is done with
+    std::condition_variable m_workerWakes;  // a slot freed, or stopping
+    int m_claimed = 0;                      // iMCU rows either thread has begun
+    int m_released = 0;                     // iMCU rows the compressor is done with
     // The iMCU row each slot holds complete, or -1.
     std::vector<int> m_ready;
     bool m_stopping = false;
