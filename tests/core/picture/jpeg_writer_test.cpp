@@ -73,8 +73,8 @@ TEST(JpegWriter, WorkerConversionGivesTheLibrarysBytesAtEveryEdge) {
         int width;
         int height;
     };
-    const Size sizes[] = {{1, 1},   {1, 37},  {37, 1},  {2, 2},   {7, 9},     {15, 17},
-                          {16, 16}, {17, 15}, {31, 33}, {64, 80}, {1001, 999}};
+    const Size sizes[] = {{1, 1},   {1, 37},  {37, 1},  {2, 2},   {7, 9},      {15, 17},
+                          {16, 16}, {17, 15}, {31, 33}, {64, 80}, {1001, 999}, {2003, 1001}};
     for (const Size size : sizes) {
         for (const Content content : {Content::kNoise, Content::kSmooth, Content::kExtremes}) {
             const Bitmap picture = MakePicture(size.width, size.height, content);
@@ -91,7 +91,7 @@ TEST(JpegWriter, WorkerConversionGivesTheLibrarysBytesAtEveryEdge) {
                     }
                 });
             }
-            if (size.width > 512) {
+            if (size.width > 1000) {
                 EXPECT_EQ(Encode(JpegEncodePath::kChosen, picture), library);
             }
         }

@@ -30,7 +30,7 @@ constexpr std::size_t kFirstOutputBlock = 64 * 1024;
 
 // Below this many pixels, or this many iMCU rows, starting a thread costs
 // more than the work it takes over.
-constexpr long long kWorkerMinimumPixels = 512 * 512;
+constexpr long long kWorkerMinimumPixels = 2000 * 1000;
 constexpr int kWorkerMinimumImcuRows = 4;
 
 // The output grows in a malloc'd block owned by the session, so a failure
