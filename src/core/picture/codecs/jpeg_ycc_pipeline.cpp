@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/codecs/jpeg_ycc_pipeline.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <system_error>
 
@@ -74,22 +75,20 @@ std::uint8_t** const* YccPipeline::Slot(int imcuRow) {
 }
 
 std::uint8_t** const* YccPipeline::Acquire(int imcuRow) {
-    std::uint8_t** const* planes = Slot(imcuRow);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_ready[imcuRow % kSlots] == imcuRow) {
-            return planes;
+            return Slot(imcuRow);
         }
-        if (m_claimed > imcuRow) {
-            // The worker is on this row but may have lost its processor on a
-            // busy machine: converting the row again costs less than waiting.
-            planes = m_planes.data() + 3 * kSlots;
-        } else {
-            m_claimed = imcuRow + 1;
-        }
+        // The worker is behind: it may have lost its processor on a busy
+        // machine, perhaps in the middle of this row or of an older one still
+        // in the ring. Converting the row again into the spare block, which
+        // only this thread writes, costs less than waiting.
+        m_claimed = std::max(m_claimed, imcuRow + 1);
     }
-    m_ownConverter.Convert(imcuRow, planes[0], planes[1], planes[2]);
-    return planes;
+    std::uint8_t** const* spare = m_planes.data() + 3 * kSlots;
+    m_ownConverter.Convert(imcuRow, spare[0], spare[1], spare[2]);
+    return spare;
 }
 
 void YccPipeline::Release(int imcuRow) {
