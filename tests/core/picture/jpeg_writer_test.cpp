@@ -16,7 +16,7 @@ namespace vellum {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 
 enum class Content { kNoise, kSmooth, kExtremes };
 

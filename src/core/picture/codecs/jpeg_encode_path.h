@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/common/large_block.h"
 #include "core/picture/bitmap.h"
 
 namespace vellum {
@@ -18,7 +17,6 @@ enum class JpegEncodePath {
     kCallerConverts,  // the same conversion, every row on this thread
 };
 
-bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, std::vector<std::uint8_t>& file,
-                   std::string& why);
+bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, FileBytes& file, std::string& why);
 
 }  // namespace vellum

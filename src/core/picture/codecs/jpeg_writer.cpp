@@ -181,8 +181,7 @@ bool WorkerPays(const Bitmap& bitmap) {
 
 }  // namespace
 
-bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, std::vector<std::uint8_t>& file,
-                   std::string& why) {
+bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, FileBytes& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
         return Fail(why, "only 32-bit pictures can be written as JPEG");
     }
@@ -224,7 +223,7 @@ bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, std::vector<std::u
     return true;
 }
 
-bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
+bool EncodeJpeg(const Bitmap& bitmap, FileBytes& file, std::string& why) {
     return EncodeJpegVia(JpegEncodePath::kChosen, bitmap, file, why);
 }
 
