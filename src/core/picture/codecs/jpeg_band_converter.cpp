@@ -22,21 +22,23 @@ bool JpegBandConverter::Start(const JpegBandLayout& layout, std::uint8_t* const*
                               bool threaded) noexcept {
     m_layout = layout;
     m_pictureRows = pictureRows;
+    m_slots = std::max(1, std::min(kMostSlots, layout.bands));
+    const std::size_t slots = static_cast<std::size_t>(m_slots);
     const std::size_t lumaRows = kChromaRowsPerBand * static_cast<std::size_t>(layout.tall);
     const std::size_t lumaSize = layout.lumaStride + kRowSlack;
     const std::size_t chromaSize = layout.chromaStride + kRowSlack;
     const std::size_t slotSize = lumaRows * lumaSize + 2 * kChromaRowsPerBand * chromaSize;
     try {
-        m_samples.assign(kSlots * slotSize, 0);
-        m_rowTables.resize(kSlots * (lumaRows + 2 * kChromaRowsPerBand));
-        m_planeTables.resize(kSlots * 3);
+        m_samples.assign(slots * slotSize, 0);
+        m_rowTables.resize(slots * (lumaRows + 2 * kChromaRowsPerBand));
+        m_planeTables.resize(slots * 3);
         m_stretched.assign(2 * (2 * layout.chromaWidth + kRowSlack), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
     std::uint8_t* sample = m_samples.data();
     std::uint8_t** row = m_rowTables.data();
-    for (int slot = 0; slot < kSlots; ++slot) {
+    for (std::size_t slot = 0; slot < slots; ++slot) {
         for (int component = 0; component < 3; ++component) {
             const std::size_t rows = component == 0 ? lumaRows : kChromaRowsPerBand;
             const std::size_t size = component == 0 ? lumaSize : chromaSize;
@@ -68,9 +70,9 @@ std::uint8_t*** JpegBandConverter::NextBand() noexcept {
     const int band = m_arrived;
     if (m_threaded) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return band - kSlots < m_released; });
+        m_changed.wait(lock, [&] { return band - m_slots < m_released; });
     }
-    return &m_planeTables[(band % kSlots) * 3];
+    return &m_planeTables[static_cast<std::size_t>(band % m_slots) * 3];
 }
 
 void JpegBandConverter::BandArrived() noexcept {
@@ -141,8 +143,8 @@ void JpegBandConverter::WorkerLoop() {
 
 std::uint8_t* JpegBandConverter::ChromaRow(int component, std::size_t row) const {
     const std::size_t band = row / kChromaRowsPerBand;
-    return m_planeTables[(band % kSlots) * 3 + static_cast<std::size_t>(component)]
-                        [row % kChromaRowsPerBand];
+    return m_planeTables[(band % static_cast<std::size_t>(m_slots)) * 3 +
+                         static_cast<std::size_t>(component)][row % kChromaRowsPerBand];
 }
 
 void JpegBandConverter::ConvertBand(int band) {
@@ -150,7 +152,7 @@ void JpegBandConverter::ConvertBand(int band) {
     const std::size_t bandRows = kChromaRowsPerBand * static_cast<std::size_t>(l.tall);
     const std::size_t first = static_cast<std::size_t>(band) * bandRows;
     const std::size_t end = std::min(first + bandRows, l.height);
-    std::uint8_t* const* luma = m_planeTables[(band % kSlots) * 3];
+    std::uint8_t* const* luma = m_planeTables[static_cast<std::size_t>(band % m_slots) * 3];
     std::uint8_t* cbWide = m_stretched.data();
     std::uint8_t* cbWideEnd = cbWide + m_stretched.size() / 2;
     std::uint8_t* crWide = cbWideEnd;

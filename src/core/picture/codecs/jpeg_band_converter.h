@@ -60,11 +60,13 @@ class JpegBandConverter {
     void Stop() noexcept;
 
   private:
-    // The worker, when it runs out of bands, sleeps until a few more have
-    // arrived rather than one: fewer wake-ups. The ring holds those, the two
-    // bands it reads as context and the one the decoder fills.
-    static constexpr int kBatch = 4;
-    static constexpr int kSlots = kBatch + 4;
+    // The worker, when it runs out of bands, sleeps until several more have
+    // arrived rather than one: waking a thread takes long on a virtual
+    // machine. The ring holds twice that many, so the decoder goes on filling
+    // while the worker wakes, with the two bands it reads as context and the
+    // one the decoder fills; never more bands than the picture has.
+    static constexpr int kBatch = 8;
+    static constexpr int kMostSlots = 2 * kBatch + 4;
 
     int BandsNeededFor(int band) const;
     std::uint8_t* ChromaRow(int component, std::size_t row) const;
@@ -74,6 +76,7 @@ class JpegBandConverter {
 
     JpegBandLayout m_layout;
     std::uint8_t* const* m_pictureRows = nullptr;
+    int m_slots = 1;
     std::vector<std::uint8_t> m_samples;
     std::vector<std::uint8_t*> m_rowTables;     // every slot's rows, component by component
     std::vector<std::uint8_t**> m_planeTables;  // three for each slot
