@@ -32,7 +32,9 @@ bool JpegBandConverter::Start(const JpegBandLayout& layout, std::uint8_t* const*
         m_samples.assign(slots * slotSize, 0);
         m_rowTables.resize(slots * (lumaRows + 2 * kChromaRowsPerBand));
         m_planeTables.resize(slots * 3);
-        m_stretched.assign(2 * (2 * layout.chromaWidth + kRowSlack), 0);
+        // Cb and Cr at full width for the worker, and for the caller.
+        m_stretched.assign(4 * (2 * layout.chromaWidth + kRowSlack), 0);
+        m_bandDone.assign(static_cast<std::size_t>(std::max(layout.bands, 0)), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -65,12 +67,58 @@ int JpegBandConverter::BandsNeededFor(int band) const {
     return m_layout.tall == 2 ? std::min(band + 2, m_layout.bands) : band + 1;
 }
 
+bool JpegBandConverter::CanClaim() const {
+    return m_claimed < m_layout.bands && BandsNeededFor(m_claimed) <= m_arrived;
+}
+
+void JpegBandConverter::MarkConverted(int band) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bandDone[static_cast<std::size_t>(band)] = 1;
+        while (m_doneInOrder < m_layout.bands &&
+               m_bandDone[static_cast<std::size_t>(m_doneInOrder)] != 0) {
+            ++m_doneInOrder;
+        }
+        // The first band not yet converted still reads the one before it.
+        m_released = m_layout.tall == 2 ? std::max(m_doneInOrder - 1, 0) : m_doneInOrder;
+    }
+    m_changed.notify_all();
+}
+
+void JpegBandConverter::ConvertClaimableBands(std::uint8_t* scratch) {
+    for (;;) {
+        int band;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!CanClaim()) {
+                return;
+            }
+            band = m_claimed++;
+        }
+        ConvertBand(band, scratch);
+        MarkConverted(band);
+    }
+}
+
 std::uint8_t*** JpegBandConverter::NextBand() noexcept {
     // Only this thread changes m_arrived.
     const int band = m_arrived;
-    if (m_threaded) {
+    std::uint8_t* scratch = m_stretched.data() + m_stretched.size() / 2;
+    for (;;) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return band - m_slots < m_released; });
+        if (band - m_slots < m_released) {
+            break;
+        }
+        if (CanClaim()) {
+            // The worker is behind (or has no processor): convert the oldest
+            // band here rather than wait for it.
+            const int oldest = m_claimed++;
+            lock.unlock();
+            ConvertBand(oldest, scratch);
+            MarkConverted(oldest);
+            continue;
+        }
+        m_changed.wait(lock, [&] { return band - m_slots < m_released || CanClaim(); });
     }
     return &m_planeTables[static_cast<std::size_t>(band % m_slots) * 3];
 }
@@ -83,25 +131,18 @@ void JpegBandConverter::BandArrived() noexcept {
         wake = m_arrived >= m_wanted;
     }
     if (!m_threaded) {
-        ConvertReadyBands();
+        ConvertClaimableBands(m_stretched.data());
     } else if (wake) {
         m_changed.notify_all();
     }
 }
 
-void JpegBandConverter::ConvertReadyBands() {
-    while (m_converted < m_layout.bands && BandsNeededFor(m_converted) <= m_arrived) {
-        ConvertBand(m_converted++);
-    }
-    m_released = m_layout.tall == 2 ? std::max(m_converted - 1, 0) : m_converted;
-}
-
 void JpegBandConverter::Finish() noexcept {
+    // Every band has arrived: the caller takes its share of the rest.
+    ConvertClaimableBands(m_stretched.data() + m_stretched.size() / 2);
     if (m_threaded) {
         m_worker.join();
         m_threaded = false;
-    } else {
-        ConvertReadyBands();
     }
 }
 
@@ -119,25 +160,22 @@ void JpegBandConverter::Stop() noexcept {
 }
 
 void JpegBandConverter::WorkerLoop() {
-    for (int band = 0; band < m_layout.bands; ++band) {
+    std::uint8_t* scratch = m_stretched.data();
+    for (;;) {
+        int band;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            const int needed = BandsNeededFor(band);
-            if (m_arrived < needed) {
-                m_wanted = std::min(needed + kBatch - 1, m_layout.bands);
+            while (!m_stopping && m_claimed < m_layout.bands && !CanClaim()) {
+                m_wanted = std::min(BandsNeededFor(m_claimed) + kBatch - 1, m_layout.bands);
                 m_changed.wait(lock, [&] { return m_stopping || m_arrived >= m_wanted; });
             }
-            if (m_stopping) {
+            if (m_stopping || m_claimed >= m_layout.bands) {
                 return;
             }
+            band = m_claimed++;
         }
-        ConvertBand(band);
-        {
-            // The band just converted still serves the next one as context.
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_released = m_layout.tall == 2 ? band : band + 1;
-        }
-        m_changed.notify_all();
+        ConvertBand(band, scratch);
+        MarkConverted(band);
     }
 }
 
@@ -147,15 +185,14 @@ std::uint8_t* JpegBandConverter::ChromaRow(int component, std::size_t row) const
                          static_cast<std::size_t>(component)][row % kChromaRowsPerBand];
 }
 
-void JpegBandConverter::ConvertBand(int band) {
+void JpegBandConverter::ConvertBand(int band, std::uint8_t* scratch) {
     const JpegBandLayout& l = m_layout;
     const std::size_t bandRows = kChromaRowsPerBand * static_cast<std::size_t>(l.tall);
     const std::size_t first = static_cast<std::size_t>(band) * bandRows;
     const std::size_t end = std::min(first + bandRows, l.height);
     std::uint8_t* const* luma = m_planeTables[static_cast<std::size_t>(band % m_slots) * 3];
-    std::uint8_t* cbWide = m_stretched.data();
-    std::uint8_t* cbWideEnd = cbWide + m_stretched.size() / 2;
-    std::uint8_t* crWide = cbWideEnd;
+    std::uint8_t* cbWide = scratch;
+    std::uint8_t* crWide = scratch + m_stretched.size() / 4;
     // The library smooths only rows of more than two chroma samples.
     const bool smooth = l.chromaWidth > 2;
     for (std::size_t y = first; y < end; ++y) {

@@ -28,7 +28,10 @@ struct JpegBandLayout {
 // 255 rows on a thread of its own, a few bands behind the decoder, through a
 // ring of band buffers. The decoder's thread asks for a band's buffers, has
 // the library fill them and hands them over; the worker converts a band once
-// the band below it (whose first chroma row it needs) has arrived too.
+// the band below it (whose first chroma row it needs) has arrived too. When
+// the ring is full because the worker lags (another program has its
+// processor), the decoder's thread converts the oldest band itself instead
+// of waiting, so a busy machine costs no more than one thread doing it all.
 //
 // No method throws or holds a lock when it returns, so the decoder's thread
 // may leave through a longjmp between any two calls; Stop, which the
@@ -70,8 +73,11 @@ class JpegBandConverter {
 
     int BandsNeededFor(int band) const;
     std::uint8_t* ChromaRow(int component, std::size_t row) const;
-    void ConvertBand(int band);
-    void ConvertReadyBands();
+    // With the lock held: the next band in order has arrived with its context.
+    bool CanClaim() const;
+    void MarkConverted(int band);
+    void ConvertClaimableBands(std::uint8_t* scratch);
+    void ConvertBand(int band, std::uint8_t* scratch);
     void WorkerLoop();
 
     JpegBandLayout m_layout;
@@ -80,14 +86,16 @@ class JpegBandConverter {
     std::vector<std::uint8_t> m_samples;
     std::vector<std::uint8_t*> m_rowTables;     // every slot's rows, component by component
     std::vector<std::uint8_t**> m_planeTables;  // three for each slot
-    std::vector<std::uint8_t> m_stretched;      // the worker's Cb and Cr at full width
+    std::vector<std::uint8_t> m_stretched;      // Cb and Cr at full width, for each thread
+    std::vector<char> m_bandDone;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_arrived = 0;    // bands filled
-    int m_released = 0;   // bands whose buffers may be filled again
-    int m_converted = 0;  // bands converted on the caller's thread
-    int m_wanted = 0;     // bands the sleeping worker waits for
+    int m_arrived = 0;      // bands filled
+    int m_claimed = 0;      // bands taken by a thread to convert, in order
+    int m_doneInOrder = 0;  // bands converted, up to the first that is not
+    int m_released = 0;     // bands whose buffers may be filled again
+    int m_wanted = 0;       // bands the sleeping worker waits for
     bool m_stopping = false;
     bool m_threaded = false;
     std::thread m_worker;
