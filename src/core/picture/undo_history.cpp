@@ -124,6 +124,9 @@ void UndoHistory::KeepNewest() {
     }
     const Bitmap& picture = *m_uncopied;
     m_uncopied = nullptr;
+    if (m_skipCopies) {
+        return;
+    }
     Snapshot& snapshot = m_snapshots[m_last];
     const int width = picture.GetWidth();
     const int height = picture.GetHeight();
@@ -157,6 +160,9 @@ void UndoHistory::KeepNewest() {
 
 bool UndoHistory::Restore(int slot, Bitmap& picture) {
     const Snapshot& snapshot = m_snapshots[slot];
+    if (!snapshot.pixels) {  // not copied (SkipCopies)
+        return false;
+    }
     if (picture.GetBitsPerPixel() != 32) {
         m_messages.ShowMessage(kNotThirtyTwoBits);
         return false;
@@ -186,6 +192,9 @@ bool UndoHistory::CopyPrevious(Bitmap& into) const {
         return false;
     }
     const Snapshot& snapshot = m_snapshots[m_current - 1];
+    if (!snapshot.pixels) {
+        return false;
+    }
     Bitmap copy;
     try {
         copy.Create(snapshot.width, snapshot.height, 32, false);

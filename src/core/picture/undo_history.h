@@ -35,6 +35,10 @@ class UndoHistory {
     // call it before anything changes the picture. Without the memory for
     // the copy it says so and that state is dropped.
     void KeepNewest();
+    // For a run that will never undo or redo (a script without those
+    // steps): the states are counted as ever, but no picture is copied, and
+    // Undo, Redo and CopyPrevious find nothing to restore.
+    void SkipCopies() { m_skipCopies = true; }
     void Undo(Bitmap& picture);
     void Redo(Bitmap& picture);
 
@@ -64,6 +68,7 @@ class UndoHistory {
     MessageSink& m_messages;
     // The picture the newest state still is, until KeepNewest copies it.
     const Bitmap* m_uncopied = nullptr;
+    bool m_skipCopies = false;
     bool m_filled = false;
     int m_capacity = 0;
     int m_last = -1;

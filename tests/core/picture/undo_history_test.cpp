@@ -104,6 +104,20 @@ TEST_F(UndoHistoryTest, RightAfterLoadThereIsOneState) {
     EXPECT_EQ(StateOf(picture), 0);
 }
 
+// A script that never undoes keeps the count of states but no copies.
+TEST_F(UndoHistoryTest, WithoutCopiesStatesAreCountedButNothingIsRestored) {
+    history.SetCapacity(5);
+    history.SkipCopies();
+    Change(1);
+    Change(2);
+    EXPECT_EQ(history.GetCurrent(), 1);
+    Bitmap copy;
+    EXPECT_FALSE(history.CopyPrevious(copy));
+    history.Undo(picture);
+    EXPECT_EQ(StateOf(picture), 2);
+    EXPECT_EQ(history.GetCurrent(), 1);
+}
+
 TEST_F(UndoHistoryTest, LoadThenSixChangesKeepsTheLastFive) {
     history.SetCapacity(5);
     for (int n = 0; n <= 6; ++n) {
