@@ -7,6 +7,7 @@ if(VELLUM_BUILD_QT)
     # The help is built into `vellum` as a resource; its page is installed
     # beside the licence too, to read without the program.
     install(TARGETS vellum vellum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # vellum-cli's painting module: src/cli/CMakeLists.txt installs it.
     install(FILES data/vellum.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(DIRECTORY data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
     install(FILES src/qt/widgets/resources/help/vellum.html DESTINATION ${CMAKE_INSTALL_DOCDIR})

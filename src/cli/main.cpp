@@ -2,15 +2,12 @@
 // vellum-cli: runs the main dialog's commands headless, step by step.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
-
 #include "cli/batch_plan.h"
 #include "cli/batch_run.h"
+#include "cli/plot_rendering.h"
 #include "cli/session.h"
 #include "cli/steps.h"
 #include "qt/gui/qsettings_store.h"
@@ -21,14 +18,6 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kStepFailed = 1;
-
-// Standard error carries the message boxes, one a line; the toolkit's own
-// notes (such as a missing runtime folder) would be mistaken for them.
-void KeepToolkitNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
-        std::fprintf(stderr, "vellum-cli: %s\n", text.toLocal8Bit().constData());
-    }
-}
 
 int UsageError(const std::string& why, const char* usage) {
     std::fprintf(stderr, "vellum-cli: %s\nusage: %s\n", why.c_str(), usage);
@@ -45,15 +34,6 @@ int RunBatchCommandLine(const std::vector<std::string>& words) {
     }
     QSettingsStore settings;
     return RunBatch(plan, settings);
-}
-
-bool NeedsPainting(const std::vector<ParsedStep>& steps) {
-    for (const ParsedStep& step : steps) {
-        if (std::string(step.def->name) == "--plot") {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -79,17 +59,10 @@ int main(int argc, char** argv) {
         return UsageError(why, kUsage);
     }
 
-    // Fonts and painting need a GUI application; without a display it runs
-    // on the offscreen platform.
-    std::unique_ptr<QGuiApplication> application;
-    if (NeedsPainting(steps)) {
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        }
-        qInstallMessageHandler(KeepToolkitNotesQuiet);
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-
+    // The plot's GUI application, if a step started one, ends before main returns.
+    struct PaintingEnd {
+        ~PaintingEnd() { EndPlotPainting(); }
+    } paintingEnd;
     QSettingsStore settings;
     Session session(settings);
     for (const ParsedStep& step : steps) {

@@ -5,11 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 #include "cli/argument_parsing.h"
+#include "cli/plot_rendering.h"
 #include "cli/session.h"
 #include "core/common/c_format.h"
 #include "core/design/design_filter.h"
@@ -17,7 +14,6 @@
 #include "core/response/curve_data.h"
 #include "core/response/frequency_response.h"
 #include "logic/app/control_ids.h"
-#include "qt/gui/qpainter_plot_canvas.h"
 
 namespace vellum {
 
@@ -127,15 +123,14 @@ bool RunPlot(Session& session, const Args& args) {
     ResponseBuffers buffers;
     CurveData curves;
     session.ComputeResponse(buffers, curves);
-    const QImage image = RenderFrequencyPlot(curves, width, height);
-    // Encode to memory first so the file is replaced only when whole.
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+    std::vector<std::uint8_t> png;
+    std::string why;
+    // Encoded in memory first so the file is replaced only when whole.
+    if (!RenderFrequencyPlotPng(curves, width, height, png, why)) {
+        session.Ui().ShowMessageBox("Could not paint the plot: " + why);
+        return false;
     }
-    return WriteOutputFile(args[0], std::vector<std::uint8_t>(png.begin(), png.end()));
+    return WriteOutputFile(args[0], png);
 }
 
 // Designs the filter and writes it; a design that cannot be made says why

@@ -17,7 +17,7 @@ namespace {
 
 class BatchTest : public CliTest {
   protected:
-    std::vector<std::uint8_t> Bytes(const std::string& path) { return ReadBytes(path); }
+    FileBytes Bytes(const std::string& path) { return ReadBytes(path); }
 
     std::vector<std::string> FilesIn(const std::string& folder) {
         std::vector<std::string> names;

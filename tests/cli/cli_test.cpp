@@ -187,8 +187,9 @@ TEST_F(CliTest, ClipboardWritesThePackedPicture) {
     EXPECT_EQ(run.status, 0) << run.err;
     Bitmap loaded;
     Read(picture, loaded);
-    EXPECT_EQ(ReadBytes(dib), PackDib(loaded));
-    EXPECT_EQ(ReadBytes(dib).size(), 40u + 24u);
+    const FileBytes written = ReadBytes(dib);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), PackDib(loaded));
+    EXPECT_EQ(written.size(), 40u + 24u);
 }
 
 TEST_F(CliTest, PlotIsRenderedAtTheOuterSize) {
@@ -206,6 +207,23 @@ TEST_F(CliTest, PlotIsRenderedAtTheOuterSize) {
     EXPECT_EQ(pixel(43, 50), 0x000000);    // the magnitude area's vertical axis
     EXPECT_EQ(pixel(200, 157), 0x000000);  // the phase baseline of the empty filter
     EXPECT_EQ(pixel(345, 245), 0xFFFFFF);  // background
+}
+
+// The painting is a module loaded only for a plot: a runner without it still
+// runs every other step, and a plot says why it failed and writes nothing.
+TEST_F(CliTest, RunnerWithoutItsPaintingModule) {
+    const std::string alone = m_dir.File("alone/vellum-cli");
+    std::filesystem::create_directories(m_dir.File("alone"));
+    std::filesystem::copy_file(VELLUM_CLI_PATH, alone);
+    const std::string picture = WritePicture("in.bmp", 4, 3);
+    const RunResult saved = RunProgram(alone, {"--load", picture, "--save", m_dir.File("out.bmp")});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+
+    const std::string png = m_dir.File("plot.png");
+    const RunResult plotted = RunProgram(alone, {"--plot", png, "350", "250"});
+    EXPECT_EQ(plotted.status, 1);
+    EXPECT_EQ(plotted.err.rfind("Could not paint the plot: ", 0), 0u) << plotted.err;
+    EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 TEST_F(CliTest, HelpListsEveryStep) {

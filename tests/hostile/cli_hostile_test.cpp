@@ -24,8 +24,8 @@ class HostileCli : public ::testing::Test {
         return RunProgram(VELLUM_CLI_PATH, std::move(args), m_out);
     }
 
-    std::map<std::string, std::vector<std::uint8_t>> Files() const {
-        std::map<std::string, std::vector<std::uint8_t>> files;
+    std::map<std::string, FileBytes> Files() const {
+        std::map<std::string, FileBytes> files;
         for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
             if (entry.is_regular_file()) {
                 files[entry.path().string()] = ReadBytes(entry.path().string());

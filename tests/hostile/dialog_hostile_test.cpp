@@ -29,7 +29,7 @@ struct DialogState {
     std::map<int, int> checks, tracks;
     std::map<int, bool> enabled;
     std::map<int, std::string> labels;
-    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::map<std::string, FileBytes> files;
     std::size_t pictureWindows = 0, plotWindows = 0;
 };
 

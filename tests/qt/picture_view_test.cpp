@@ -30,7 +30,7 @@ namespace {
 constexpr int kWidth = 240;
 constexpr int kHeight = 180;
 
-std::vector<std::uint8_t> NoisyPictureBmp() {
+FileBytes NoisyPictureBmp() {
     std::mt19937 random(11);
     Bitmap bitmap;
     bitmap.Create(kWidth, kHeight, 32, false);

@@ -29,7 +29,7 @@ using namespace vellum;
 namespace {
 
 // A small landscape: sky, sun, hills and a striped fence with fine detail.
-std::vector<std::uint8_t> ScenePicture() {
+FileBytes ScenePicture() {
     constexpr int kWidth = 360;
     constexpr int kHeight = 240;
     Bitmap bitmap;

@@ -246,7 +246,7 @@ struct ProgressWatcher : QObject {
 };
 
 // A 6 x 2 picture of distinct colours.
-std::vector<std::uint8_t> SmallPictureBmp() {
+FileBytes SmallPictureBmp() {
     Bitmap bitmap;
     bitmap.Create(6, 2, 32, false);
     for (int y = 0; y < 2; ++y) {
@@ -262,7 +262,7 @@ std::vector<std::uint8_t> SmallPictureBmp() {
 
 TEST_F(MainDialogTest, LoadFilterApplyUndoSaveThroughTheWidgets) {
     TempDir dir;
-    const std::vector<std::uint8_t> original = SmallPictureBmp();
+    const FileBytes original = SmallPictureBmp();
     const std::string picture = dir.Write("small.bmp", original);
     // Moves every row one pixel to the right.
     const std::string filter = dir.Write("shift.txt", "; shift right\n1.0\n0.0\n0.0\n");

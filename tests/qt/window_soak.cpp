@@ -39,7 +39,7 @@ constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 
 // A 640 x 480 picture of stripes and a gradient, so every row paints something.
-std::vector<std::uint8_t> SoakPicture() {
+FileBytes SoakPicture() {
     Bitmap bitmap;
     bitmap.Create(kPictureWidth, kPictureHeight, 32, false);
     for (int y = 0; y < kPictureHeight; ++y) {

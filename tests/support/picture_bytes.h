@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/large_block.h"
 #include "core/common/little_endian.h"
 
 namespace vellum {
 
 // Little helpers that build picture files byte by byte in the tests; the
 // little-endian numbers come from the core's own helpers.
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 
 inline void Append(Bytes& out, std::initializer_list<int> bytes) {
     for (int b : bytes) {

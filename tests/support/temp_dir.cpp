@@ -30,11 +30,11 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& content) const {
-    return Write(name, std::vector<std::uint8_t>(content.begin(), content.end()));
+    return Write(name, std::span<const std::uint8_t>(
+                           reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
 }
 
-std::string TempDir::Write(const std::string& name,
-                           const std::vector<std::uint8_t>& content) const {
+std::string TempDir::Write(const std::string& name, std::span<const std::uint8_t> content) const {
     const std::string path = File(name);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(content.data()),
@@ -42,9 +42,9 @@ std::string TempDir::Write(const std::string& name,
     return path;
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+FileBytes ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return FileBytes(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace vellum

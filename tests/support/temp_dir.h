@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "core/common/large_block.h"
 
 namespace vellum {
 
@@ -21,12 +24,12 @@ class TempDir {
     std::string File(const std::string& name) const { return (m_path / name).string(); }
     // Writes a file and returns its full path.
     std::string Write(const std::string& name, const std::string& content) const;
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& content) const;
+    std::string Write(const std::string& name, std::span<const std::uint8_t> content) const;
 
   private:
     std::filesystem::path m_path;
 };
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path);
+FileBytes ReadBytes(const std::string& path);
 
 }  // namespace vellum

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/common/file_io.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -29,7 +30,7 @@ struct KeptFile {
     bool read = false;
     bool ok = false;
     bool tooLarge = false;
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::string why;
 };
 
@@ -62,32 +63,34 @@ FilePtr OpenRegularFile(const std::string& path, std::string& why) {
     return file;
 }
 
-bool ReadFromDisk(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+bool ReadFromDisk(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                   std::string& why) {
     FilePtr file = OpenRegularFile(path, why);
     if (!file) {
         return false;
     }
+    // Read straight into a block of the size the file has now; the loop
+    // still stops at the real end, should the file grow or shrink meanwhile.
     std::error_code error;
-    bytes.clear();
-    // Reserve the size the file has now, so reading a large picture does not
-    // copy it over and over; the loop below still stops at the real end.
     const std::uintmax_t expected = fs::file_size(path, error);
-    if (!error && expected <= maxBytes) {
-        bytes.reserve(static_cast<std::size_t>(expected));
-    }
-    std::uint8_t buffer[1 << 16];
+    std::size_t step = !error && expected < maxBytes ? static_cast<std::size_t>(expected) + 1 : 0;
+    step = std::max<std::size_t>(step, 1 << 16);
+    bytes.clear();
     for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (got > maxBytes - bytes.size()) {
+        const std::size_t used = bytes.size();
+        const std::size_t room = std::min(step, maxBytes + 1 - used);
+        bytes.resize(used + room);
+        const std::size_t got = std::fread(bytes.data() + used, 1, room, file.get());
+        bytes.resize(used + got);
+        if (bytes.size() > maxBytes) {
             why = TooLarge(maxBytes);
             bytes.clear();
             return false;
         }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-        if (got < sizeof buffer) {
+        if (got < room) {
             break;
         }
+        step = 1 << 16;
     }
     if (std::ferror(file.get())) {
         why = "the file cannot be read";
@@ -97,8 +100,8 @@ bool ReadFromDisk(const std::string& path, std::size_t maxBytes, std::vector<std
     return true;
 }
 
-bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes,
-              std::vector<std::uint8_t>& bytes, std::string& why) {
+bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes, FileBytes& bytes,
+              std::string& why) {
     std::lock_guard<std::mutex> lock(kept.mutex);
     if (!kept.read) {
         // Read with the largest limit; each caller's own limit applies below.
@@ -120,7 +123,7 @@ bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes,
 
 }  // namespace
 
-bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+bool ReadFileStart(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                    std::string& why) {
     FilePtr file = OpenRegularFile(path, why);
     if (!file) {
@@ -136,7 +139,7 @@ bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<st
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                    std::string& why) {
     if (const std::shared_ptr<KeptFile> kept = FindKept(path)) {
         return ReadKept(*kept, path, maxBytes, bytes, why);

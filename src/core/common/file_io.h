@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/common/large_block.h"
+
 namespace vellum {
 
 // The largest file any reader takes into memory.
@@ -14,13 +16,13 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
 // Reads a whole regular file. Directories, FIFOs and devices are refused
 // before they are opened, so nothing blocks or reads forever. On failure
 // `why` says what went wrong and the result is false.
-bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                    std::string& why);
 
 // Reads at most the first `maxBytes` bytes of a regular file, refusing what
 // ReadWholeFile refuses; a longer file is no error. Read-once paths do not
 // apply: this always reads the disk.
-bool ReadFileStart(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+bool ReadFileStart(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                    std::string& why);
 
 // Marks a path whose content is fixed by its first read: that read keeps what
@@ -47,8 +49,9 @@ void ForgetReadOnceFiles();
 bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                         std::string& why);
 
-inline bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                               std::string& why) {
+template <typename Allocator>
+bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t, Allocator>& bytes,
+                        std::string& why) {
     return WriteFileReplacing(path, bytes.data(), bytes.size(), why);
 }
 

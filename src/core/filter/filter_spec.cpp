@@ -37,7 +37,7 @@ FilterSpec::~FilterSpec() = default;
 
 bool FilterSpec::Read(const std::string& path) {
     Clear();
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::string why;
     if (!ReadWholeFile(path, kMaxFileBytes, bytes, why)) {
         return false;

@@ -107,10 +107,26 @@ bool Bitmap::TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool h
     return true;
 }
 
-std::vector<std::uint8_t> Bitmap::EncodeBmp24() const {
+namespace {
+
+// Blue, green, red of each pixel, its fourth byte dropped: four bytes are
+// copied a pixel, and the next pixel's copy overwrites the spare one.
+void PackBgrRow(const std::uint8_t* bgra, int width, std::uint8_t* bgr) {
+    int x = 0;
+    for (; x + 1 < width; ++x) {
+        std::memcpy(bgr + 3 * x, bgra + 4 * x, 4);
+    }
+    if (x < width) {
+        std::memcpy(bgr + 3 * x, bgra + 4 * x, 3);
+    }
+}
+
+}  // namespace
+
+FileBytes Bitmap::EncodeBmp24() const {
     const std::size_t rowBytes = (3 * static_cast<std::size_t>(m_width) + 3) & ~std::size_t{3};
     const std::size_t fileSize = 54 + rowBytes * static_cast<std::size_t>(m_height);
-    std::vector<std::uint8_t> file(fileSize, 0x20);  // pad bytes are 0x20
+    FileBytes file(fileSize);
 
     std::uint8_t* p = file.data();
     std::memcpy(p, kBmpSignature.data(), kBmpSignature.size());
@@ -120,17 +136,19 @@ std::vector<std::uint8_t> Bitmap::EncodeBmp24() const {
     std::memcpy(p + 14, GetInfoHeader(), kInfoHeaderSize);
     SetLe16(p + 14 + 14, 24);
 
+    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(m_width);
     std::uint8_t* out = p + 54;
     for (int y = m_height - 1; y >= 0; --y, out += rowBytes) {
         const std::uint8_t* in = m_rows[y];
-        for (int x = 0; x < m_width; ++x) {
-            // The placeholder holds palette indices; every picture read holds
-            // blue, green, red, alpha.
-            const std::uint8_t* pixel = m_bitsPerPixel == 32 ? in + 4 * x : m_palette + 4 * in[x];
-            out[3 * x + 0] = pixel[0];
-            out[3 * x + 1] = pixel[1];
-            out[3 * x + 2] = pixel[2];
+        if (m_bitsPerPixel == 32) {
+            PackBgrRow(in, m_width, out);
+        } else {
+            // The placeholder holds palette indices.
+            for (int x = 0; x < m_width; ++x) {
+                std::memcpy(out + 3 * x, m_palette + 4 * in[x], 3);
+            }
         }
+        std::memset(out + pixelBytes, 0x20, rowBytes - pixelBytes);  // pad bytes are 0x20
     }
     return file;
 }

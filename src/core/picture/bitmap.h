@@ -65,7 +65,7 @@ class Bitmap {
     // code 5 and "SaveAsBmp:Can't open file." when the file cannot be written.
     void SaveAsBmp(const std::string& path) const;
     // The bytes of that BMP file.
-    std::vector<std::uint8_t> EncodeBmp24() const;
+    FileBytes EncodeBmp24() const;
 
     // Stride of a stored row: width x bits / 8, plus 1 for a 1-bit row whose
     // width is not a multiple of 8, rounded up to a multiple of 4.

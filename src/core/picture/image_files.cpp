@@ -29,7 +29,7 @@ bool NamesMetafile(const std::string& path) {
 }  // namespace
 
 void PictureReader::ReadFile(const std::string& path, Bitmap& bitmap) {
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::string why;
     if (!ReadWholeFile(path, kMaxInputFileBytes, bytes, why)) {
         ThrowDecoderError(kErrorFileAccess, "Opening " + path + " failed");
@@ -53,8 +53,8 @@ void PictureReader::ReadMemory(const std::uint8_t* data, std::size_t size, const
     }
 }
 
-std::vector<std::uint8_t> EncodePicture(PictureEncoder encode, const Bitmap& bitmap) {
-    std::vector<std::uint8_t> file;
+FileBytes EncodePicture(PictureEncoder encode, const Bitmap& bitmap) {
+    FileBytes file;
     std::string why;
     if (!encode(bitmap, file, why)) {
         throw CTextException(kErrorEncoding, why);
@@ -64,7 +64,7 @@ std::vector<std::uint8_t> EncodePicture(PictureEncoder encode, const Bitmap& bit
 
 void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitmap& bitmap,
                       const char* fileFailure) {
-    const std::vector<std::uint8_t> file = EncodePicture(encode, bitmap);
+    const FileBytes file = EncodePicture(encode, bitmap);
     std::string why;
     if (!WriteFileReplacing(path, file, why)) {
         throw CTextException(kErrorFileAccess, fileFailure != nullptr ? fileFailure : why);
@@ -75,7 +75,7 @@ void JpegWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
     WritePictureFile(path, EncodeJpeg, bitmap);
 }
 
-std::vector<std::uint8_t> JpegWriter::Encode(const Bitmap& bitmap) {
+FileBytes JpegWriter::Encode(const Bitmap& bitmap) {
     return EncodePicture(EncodeJpeg, bitmap);
 }
 
@@ -83,7 +83,7 @@ void TiffWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
     WritePictureFile(path, EncodeTiff, bitmap);
 }
 
-std::vector<std::uint8_t> TiffWriter::Encode(const Bitmap& bitmap) {
+FileBytes TiffWriter::Encode(const Bitmap& bitmap) {
     return EncodePicture(EncodeTiff, bitmap);
 }
 
@@ -91,7 +91,7 @@ void PngWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
     WritePictureFile(path, EncodePng, bitmap);
 }
 
-std::vector<std::uint8_t> PngWriter::Encode(const Bitmap& bitmap) {
+FileBytes PngWriter::Encode(const Bitmap& bitmap) {
     return EncodePicture(EncodePng, bitmap);
 }
 

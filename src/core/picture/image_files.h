@@ -27,7 +27,7 @@ class PictureReader {
 
 // Runs an encoder of the format table; throws CTextException (an encoding
 // error with the encoder's reason) when it fails.
-std::vector<std::uint8_t> EncodePicture(PictureEncoder encode, const Bitmap& bitmap);
+FileBytes EncodePicture(PictureEncoder encode, const Bitmap& bitmap);
 
 // The one way a picture reaches a file: encoded whole in memory, then
 // written with the safe save of file_io.h, so a failure leaves any old file
@@ -40,19 +40,19 @@ void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitm
 class JpegWriter {
   public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);
-    std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
+    FileBytes Encode(const Bitmap& bitmap);
 };
 
 class TiffWriter {
   public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);
-    std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
+    FileBytes Encode(const Bitmap& bitmap);
 };
 
 class PngWriter {
   public:
     void WriteFile(const std::string& path, const Bitmap& bitmap);
-    std::vector<std::uint8_t> Encode(const Bitmap& bitmap);
+    FileBytes Encode(const Bitmap& bitmap);
 };
 
 }  // namespace vellum

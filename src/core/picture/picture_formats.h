@@ -16,8 +16,7 @@ namespace vellum {
 using PictureDecoder = bool (*)(const std::uint8_t* data, std::size_t size, Bitmap& bitmap,
                                 std::string& why);
 // Encodes `bitmap` as a whole file in memory; false with the reason.
-using PictureEncoder = bool (*)(const Bitmap& bitmap, std::vector<std::uint8_t>& file,
-                                std::string& why);
+using PictureEncoder = bool (*)(const Bitmap& bitmap, FileBytes& file, std::string& why);
 
 // One picture format: how the reader recognises it by content, what reads
 // it (or, for a type recognised but not read, the reason it is refused),

@@ -44,7 +44,7 @@ DroppedKind ClassifyDroppedFile(const std::uint8_t* head, std::size_t size) {
 }
 
 DroppedKind ClassifyDroppedPath(const std::string& path) {
-    std::vector<std::uint8_t> head;
+    FileBytes head;
     std::string why;
     if (!ReadFileStart(path, kDroppedFileHeadBytes, head, why)) {
         return DroppedKind::kPicture;

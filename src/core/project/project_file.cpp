@@ -173,7 +173,7 @@ bool WriteProjectFile(const std::string& path, const ProjectSettings& settings,
 }
 
 bool ReadProjectFile(const std::string& path, ProjectSettingsRead& settings) {
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::string why;
     if (!ReadWholeFile(path, kMaxInputFileBytes, bytes, why)) {
         return false;

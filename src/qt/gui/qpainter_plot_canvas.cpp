@@ -5,11 +5,8 @@
 #include <cmath>
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
 #include <QPen>
-
-#include "core/response/curve_data.h"
 
 namespace vellum {
 
@@ -89,16 +86,6 @@ void QPainterPlotCanvas::TextOut(int x, int y, const std::string& text) {
     const QRectF cell(x, y, metrics.horizontalAdvance(line), metrics.ascent() + metrics.descent());
     m_painter.fillRect(cell, Qt::white);
     m_painter.drawText(QPointF(x, y + metrics.ascent()), line);
-}
-
-QImage RenderFrequencyPlot(CurveData& data, int width, int height) {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QPainterPlotCanvas canvas(painter);
-    PaintFrequencyPlot(data, width, height, canvas);
-    painter.end();
-    return image;
 }
 
 }  // namespace vellum

@@ -7,12 +7,9 @@
 
 #include "core/response/plot_painting.h"
 
-class QImage;
 class QPainter;
 
 namespace vellum {
-
-class CurveData;
 
 // The plot's drawing operations over a QPainter: a one-pixel black pen,
 // "Times New Roman" (or a metric-compatible substitute) at the requested cell
@@ -34,9 +31,5 @@ class QPainterPlotCanvas : public PlotCanvas {
     QPainter& m_painter;
     std::vector<QFont> m_savedFonts;
 };
-
-// Paints the plot for an outer window size of width x height onto a white
-// picture of that size, as the plot window paints its client area.
-QImage RenderFrequencyPlot(CurveData& data, int width, int height);
 
 }  // namespace vellum

@@ -16,12 +16,22 @@ namespace {
 TEST(ReadWholeFile, ReadsARegularFileAndRefusesEverythingElse) {
     TempDir dir;
     const std::string path = dir.Write("a.txt", std::string("ab\0c", 4));
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::string why;
     ASSERT_TRUE(ReadWholeFile(path, 100, bytes, why));
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 'b', 0, 'c'}));
+    EXPECT_EQ(bytes, (FileBytes{'a', 'b', 0, 'c'}));
 
+    // The limit is inclusive, and a file longer than one read step comes whole.
+    ASSERT_TRUE(ReadWholeFile(path, 4, bytes, why));
+    EXPECT_EQ(bytes.size(), 4u);
     EXPECT_FALSE(ReadWholeFile(path, 3, bytes, why));
+    std::string large(300000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 + i / 251);
+    }
+    ASSERT_TRUE(ReadWholeFile(dir.Write("large.bin", large), large.size(), bytes, why));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), large);
+
     EXPECT_FALSE(ReadWholeFile(dir.File("missing"), 100, bytes, why));
     EXPECT_FALSE(ReadWholeFile(dir.Path().string(), 100, bytes, why));
     const std::string fifo = dir.File("fifo");
@@ -36,7 +46,7 @@ TEST(ReadWholeFile, AReadOncePathKeepsWhatItsFirstReadGot) {
     const std::string missing = dir.File("later.txt");
     ReadOnceFromNowOn(path);
     ReadOnceFromNowOn(missing);
-    std::vector<std::uint8_t> bytes;
+    FileBytes bytes;
     std::string why;
     ASSERT_TRUE(ReadWholeFile(path, 100, bytes, why));
     EXPECT_FALSE(ReadWholeFile(missing, 100, bytes, why));
@@ -62,7 +72,7 @@ TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
     const std::string path = dir.Write("out.bin", "old");
     std::string why;
     ASSERT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{'n', 'e', 'w'}, why));
-    EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(ReadBytes(path), (FileBytes{'n', 'e', 'w'}));
 
     // A target that is a folder; a folder that allows no new file, where a
     // writable file is written in place and a read-only one stays.
@@ -72,10 +82,10 @@ TEST(WriteFileReplacing, ReplacesWholeOrLeavesTheOldFile) {
         std::filesystem::permissions(
             dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_TRUE(WriteFileReplacing(path, std::vector<std::uint8_t>{'i', 'n'}, why)) << why;
-        EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'i', 'n'}));
+        EXPECT_EQ(ReadBytes(path), (FileBytes{'i', 'n'}));
         std::filesystem::permissions(path, std::filesystem::perms::owner_read);
         EXPECT_FALSE(WriteFileReplacing(path, std::vector<std::uint8_t>{1}, why));
-        EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'i', 'n'}));
+        EXPECT_EQ(ReadBytes(path), (FileBytes{'i', 'n'}));
     }
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);

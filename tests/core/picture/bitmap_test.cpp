@@ -80,7 +80,7 @@ TEST(Bitmap, PackedDibIsHeaderAndRowsBottomFirst) {
 }
 
 TEST(Bitmap, SaveAsBmpWrites24BitRowsBottomFirstPaddedWith0x20) {
-    const std::vector<std::uint8_t> file = MakeThreeByTwo().EncodeBmp24();
+    const FileBytes file = MakeThreeByTwo().EncodeBmp24();
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
@@ -95,7 +95,7 @@ TEST(Bitmap, SaveAsBmpWrites24BitRowsBottomFirstPaddedWith0x20) {
 
     Bitmap narrow;
     narrow.Create(1, 5, 32, false);
-    const std::vector<std::uint8_t> narrowFile = narrow.EncodeBmp24();
+    const FileBytes narrowFile = narrow.EncodeBmp24();
     EXPECT_EQ(narrowFile.size(), 54u + 4 * 5);
     EXPECT_EQ(narrowFile[54 + 3], 0x20);
 }

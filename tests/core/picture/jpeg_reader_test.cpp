@@ -17,7 +17,7 @@ namespace vellum {
 namespace {
 
 using ::testing::HasSubstr;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 
 struct JpegFixture {
     int width = 16;

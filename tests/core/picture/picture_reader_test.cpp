@@ -119,8 +119,8 @@ Bytes FirstPixel(const Bitmap& bitmap) {
 // The content decides, not the name: each library format is read whatever
 // its file is called.
 TEST(PictureReader, ReadsLibraryFormatsByContent) {
-    const Bytes png = PngWriter().Encode(TwoPixels());
-    const Bytes tiff = TiffWriter().Encode(TwoPixels());
+    const FileBytes png = PngWriter().Encode(TwoPixels());
+    const FileBytes tiff = TiffWriter().Encode(TwoPixels());
     Bytes eps = FromSignature(kEpsSwappedSignature);
     eps.resize(32, 0);
     SetLe32(eps.data() + kEpsTiffOffsetAt, 32);
@@ -133,7 +133,7 @@ TEST(PictureReader, ReadsLibraryFormatsByContent) {
         ASSERT_EQ(bitmap.GetWidth(), 2) << name;
         EXPECT_EQ(FirstPixel(bitmap), (Bytes{10, 20, 30, 255})) << name;
     }
-    const Bytes jpeg = JpegWriter().Encode(TwoPixels());
+    const FileBytes jpeg = JpegWriter().Encode(TwoPixels());
     Bitmap bitmap;
     PictureReader().ReadMemory(jpeg.data(), jpeg.size(), "photo.bmp", bitmap);
     EXPECT_EQ(bitmap.GetWidth(), 2);

@@ -51,7 +51,7 @@ void Pack(const unsigned* values, std::size_t count, std::uint16_t bits, std::ui
 }
 
 // libtiff called straight, to make layouts our writer never makes.
-std::vector<std::uint8_t> EncodeFixture(const TiffFixture& f) {
+FileBytes EncodeFixture(const TiffFixture& f) {
     TempDir dir;
     const std::string path = dir.File("fixture.tif");
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
@@ -314,7 +314,7 @@ std::vector<LayoutCase> LayoutCases() {
 TEST(TiffReader, ReadsEveryCommonLayout) {
     for (const LayoutCase& c : LayoutCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> file = EncodeFixture(c.fixture);
+        const FileBytes file = EncodeFixture(c.fixture);
         Bitmap bitmap;
         std::string why;
         ASSERT_TRUE(ReadTiff(file.data(), file.size(), bitmap, why)) << why;
@@ -343,7 +343,7 @@ TEST(TiffReader, ReadsTilesWithPartTilesAtTheEdges) {
                                                  std::uint8_t(x * 6), 255});
             }
         }
-        const std::vector<std::uint8_t> file = EncodeFixture(f);
+        const FileBytes file = EncodeFixture(f);
         Bitmap bitmap;
         std::string why;
         ASSERT_TRUE(ReadTiff(file.data(), file.size(), bitmap, why)) << why;
@@ -374,7 +374,7 @@ TEST(TiffReader, ReadsJpegCompressedYCbCr) {
         ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
     }
     TIFFClose(tiff);
-    const std::vector<std::uint8_t> file = ReadBytes(path);
+    const FileBytes file = ReadBytes(path);
     Bitmap bitmap;
     std::string why;
     ASSERT_TRUE(ReadTiff(file.data(), file.size(), bitmap, why)) << why;
@@ -390,7 +390,7 @@ TEST(TiffReader, EveryTruncatedCopyFailsWithAReason) {
     for (std::uint16_t compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
         TiffFixture f = Colour(8, 3, kRgb8);
         f.compression = compression;
-        const std::vector<std::uint8_t> file = EncodeFixture(f);
+        const FileBytes file = EncodeFixture(f);
         for (std::size_t length = 0; length < file.size(); ++length) {
             Bitmap bitmap;
             std::string why;

@@ -21,7 +21,7 @@ namespace vellum {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 
 // A picture whose pixels all differ: blue x*40, green y*50, red x+y*7 and
 // alpha as given (or a ramp when `alpha` is negative).

@@ -254,7 +254,7 @@ TEST(ReadProjectFile, RoundTripThroughAFile) {
 
     // Saving again replaces the file without a question.
     ASSERT_TRUE(WriteProjectFile(path, ProjectSettings{}, kLowPass, 3, why)) << why;
-    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const FileBytes bytes = ReadBytes(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kDefaultLowPassFile);
 }
 

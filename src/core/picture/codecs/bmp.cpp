@@ -536,7 +536,7 @@ bool ReadBmp(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
     return DecodeUncompressed(data, size, layout, bitmap, why);
 }
 
-bool EncodeBmp(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string&) {
+bool EncodeBmp(const Bitmap& bitmap, FileBytes& file, std::string&) {
     file = bitmap.EncodeBmp24();
     return true;
 }

@@ -33,11 +33,11 @@ bool ReadEpsTiffPreview(const std::uint8_t* data, std::size_t size, Bitmap& bitm
                         std::string& why);
 
 // Encoders: the whole file in memory. Each takes 32-bit pictures only.
-bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why);
-bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why);
-bool EncodeTiff(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why);
+bool EncodeJpeg(const Bitmap& bitmap, FileBytes& file, std::string& why);
+bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why);
+bool EncodeTiff(const Bitmap& bitmap, FileBytes& file, std::string& why);
 // A 24-bit BMP file; takes the 8-bit placeholder too.
-bool EncodeBmp(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why);
+bool EncodeBmp(const Bitmap& bitmap, FileBytes& file, std::string& why);
 
 // The one way a codec gives up: `why` takes the reason, the result is false.
 inline bool Fail(std::string& why, std::string reason) {

@@ -2,23 +2,36 @@
 // Writes JPEG files through libjpeg with the library's default settings. As
 // in the reader, libjpeg's fatal errors longjmp back to Compress across C
 // frames and callbacks that hold no object with a destructor.
+//
+// Large pictures are converted to Y, Cb and Cr on a worker thread while the
+// library compresses the rows already converted (its raw-data input); the
+// conversion repeats the library's own, so the bytes do not change.
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
+#include "core/picture/codecs/jpeg_encode_path.h"
+#include "core/picture/codecs/jpeg_ycc_pipeline.h"
 
 namespace vellum {
 
 namespace {
 
 constexpr std::size_t kFirstOutputBlock = 64 * 1024;
+
+// Below this many pixels, or this many iMCU rows, starting a thread costs
+// more than the work it takes over.
+constexpr long long kWorkerMinimumPixels = 2000 * 1000;
+constexpr int kWorkerMinimumImcuRows = 4;
 
 // The output grows in a malloc'd block owned by the session, so a failure
 // at any point leaves one pointer to free and nothing else.
@@ -83,9 +96,43 @@ void TermDestination(j_compress_ptr info) {
     destination.used = destination.capacity - destination.manager.free_in_buffer;
 }
 
+// The library converts and compresses the rows.
+void WriteRows(j_compress_ptr info, const Bitmap* bitmap) {
+    const std::uint8_t* const* rows = bitmap->GetRowTable();
+#ifdef JCS_EXTENSIONS
+    while (info->next_scanline < info->image_height) {
+        // The library reads the rows and never writes them.
+        JSAMPROW row = const_cast<JSAMPROW>(rows[info->next_scanline]);
+        jpeg_write_scanlines(info, &row, 1);
+    }
+#else
+    JSAMPARRAY rgbRow = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info),
+                                                   JPOOL_IMAGE, info->image_width * 3, 1);
+    while (info->next_scanline < info->image_height) {
+        const std::uint8_t* pixel = rows[info->next_scanline];
+        JSAMPLE* out = rgbRow[0];
+        for (JDIMENSION x = 0; x < info->image_width; ++x, pixel += 4, out += 3) {
+            out[0] = pixel[2];
+            out[1] = pixel[1];
+            out[2] = pixel[0];
+        }
+        jpeg_write_scanlines(info, rgbRow, 1);
+    }
+#endif
+}
+
+// The library compresses the planes the pipeline's worker converts.
+void WriteConvertedRows(j_compress_ptr info, YccPipeline* pipeline) {
+    for (int imcuRow = 0; info->next_scanline < info->image_height; ++imcuRow) {
+        JSAMPIMAGE planes = const_cast<JSAMPIMAGE>(pipeline->Acquire(imcuRow));
+        jpeg_write_raw_data(info, planes, kLumaRowsPerImcu);
+        pipeline->Release(imcuRow);
+    }
+}
+
 // All locals are trivially destructible: a longjmp back to the setjmp below
-// skips nothing.
-bool Compress(JpegEncodeSession* session, const Bitmap* bitmap) {
+// skips nothing. With a pipeline the library takes converted planes.
+bool Compress(JpegEncodeSession* session, const Bitmap* bitmap, YccPipeline* pipeline) {
     j_compress_ptr info = &session->info;
     if (setjmp(session->jump) != 0) {
         return false;
@@ -111,36 +158,30 @@ bool Compress(JpegEncodeSession* session, const Bitmap* bitmap) {
 #endif
     jpeg_set_defaults(info);
     info->dct_method = JDCT_FLOAT;
+    if (pipeline != nullptr) {
+        // The defaults' sampling (2 x 2 for Cb and Cr) is what the worker
+        // produces.
+        info->raw_data_in = TRUE;
+    }
     jpeg_start_compress(info, TRUE);
-
-    const std::uint8_t* const* rows = bitmap->GetRowTable();
-#ifdef JCS_EXTENSIONS
-    while (info->next_scanline < info->image_height) {
-        // The library reads the rows and never writes them.
-        JSAMPROW row = const_cast<JSAMPROW>(rows[info->next_scanline]);
-        jpeg_write_scanlines(info, &row, 1);
+    if (pipeline != nullptr) {
+        WriteConvertedRows(info, pipeline);
+    } else {
+        WriteRows(info, bitmap);
     }
-#else
-    JSAMPARRAY rgbRow = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info),
-                                                   JPOOL_IMAGE, info->image_width * 3, 1);
-    while (info->next_scanline < info->image_height) {
-        const std::uint8_t* pixel = rows[info->next_scanline];
-        JSAMPLE* out = rgbRow[0];
-        for (JDIMENSION x = 0; x < info->image_width; ++x, pixel += 4, out += 3) {
-            out[0] = pixel[2];
-            out[1] = pixel[1];
-            out[2] = pixel[0];
-        }
-        jpeg_write_scanlines(info, rgbRow, 1);
-    }
-#endif
     jpeg_finish_compress(info);
     return true;
 }
 
+bool WorkerPays(const Bitmap& bitmap) {
+    const YccLayout layout = YccLayoutFor(bitmap.GetWidth(), bitmap.GetHeight());
+    return ThreadCount() >= 2 && layout.imcuRows >= kWorkerMinimumImcuRows &&
+           static_cast<long long>(bitmap.GetWidth()) * bitmap.GetHeight() >= kWorkerMinimumPixels;
+}
+
 }  // namespace
 
-bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
+bool EncodeJpegVia(JpegEncodePath path, const Bitmap& bitmap, FileBytes& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
         return Fail(why, "only 32-bit pictures can be written as JPEG");
     }
@@ -151,7 +192,23 @@ bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::stri
     session.errors.error_exit = OnErrorExit;
     session.errors.emit_message = OnMessage;
 
-    const bool encoded = Compress(&session, &bitmap);
+    if (path == JpegEncodePath::kChosen) {
+        path = WorkerPays(bitmap) ? JpegEncodePath::kWorkerConverts : JpegEncodePath::kLibraryOnly;
+    }
+    // An empty picture goes to the library, which refuses it with its own
+    // message.
+    std::unique_ptr<YccPipeline> pipeline;
+    if (path != JpegEncodePath::kLibraryOnly && bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0) {
+        pipeline = std::make_unique<YccPipeline>(
+            YccLayoutFor(bitmap.GetWidth(), bitmap.GetHeight()), bitmap.GetRowTable());
+        // Without a worker the library's own conversion is as fast.
+        if (path == JpegEncodePath::kWorkerConverts && !pipeline->Start()) {
+            pipeline.reset();
+        }
+    }
+    const bool encoded = Compress(&session, &bitmap, pipeline.get());
+    // A failed compression leaves the worker waiting: stop it.
+    pipeline.reset();
     if (session.created) {
         jpeg_destroy_compress(&session.info);
     }
@@ -164,6 +221,10 @@ bool EncodeJpeg(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::stri
     }
     file.assign(output.buffer, output.buffer + session.destination.used);
     return true;
+}
+
+bool EncodeJpeg(const Bitmap& bitmap, FileBytes& file, std::string& why) {
+    return EncodeJpegVia(JpegEncodePath::kChosen, bitmap, file, why);
 }
 
 }  // namespace vellum

@@ -37,14 +37,14 @@ constexpr std::size_t kBandedBytes = std::size_t{1} << 20;
 // stream once more to find the last block (see JoinableEnd).
 constexpr std::size_t kTopBandPercent = 44;
 
-void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+template <typename Bytes>
+void PutBig32(Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
     }
 }
 
-void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
-              std::size_t length) {
+void PutChunk(FileBytes& out, const char* type, const std::uint8_t* data, std::size_t length) {
     PutBig32(out, static_cast<std::uint32_t>(length));
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
@@ -191,7 +191,7 @@ bool JoinableEnd(std::vector<std::uint8_t>& deflated, std::size_t rawSize) {
 
 }  // namespace
 
-bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::string& why) {
+bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
         return Fail(why, "only 32-bit pictures can be written as PNG");
     }
@@ -233,7 +233,7 @@ bool EncodePng(const Bitmap& bitmap, std::vector<std::uint8_t>& file, std::strin
     try {
         // The zlib stream: header (deflate, 32 KiB window, default level), the
         // bands' blocks, and the sum of all the data.
-        std::vector<std::uint8_t> stream = {0x78, 0x9C};
+        FileBytes stream = {0x78, 0x9C};
         std::uint32_t adler = bands[0].adler;
         for (int b = 0; b < count; ++b) {
             stream.insert(stream.end(), bands[b].deflated.begin(), bands[b].deflated.end());

@@ -19,7 +19,7 @@ bool LibraryFailure(const TiffMemoryFile& file, const char* fallback, std::strin
 
 }  // namespace
 
-bool EncodeTiff(const Bitmap& bitmap, std::vector<std::uint8_t>& output, std::string& why) {
+bool EncodeTiff(const Bitmap& bitmap, FileBytes& output, std::string& why) {
     if (bitmap.GetBitsPerPixel() != 32) {
         return Fail(why, "only 32-bit pictures can be written as TIFF");
     }
@@ -60,7 +60,7 @@ bool EncodeTiff(const Bitmap& bitmap, std::vector<std::uint8_t>& output, std::st
     if (!file.Close()) {
         return LibraryFailure(file, "the TIFF file cannot be completed", why);
     }
-    output = std::move(file.Output());
+    output.assign(file.Output().begin(), file.Output().end());
     return true;
 }
 
