@@ -49,6 +49,7 @@ class UndoHistoryTest : public testing::Test {
 
     // Paints state n and pushes it, as a command that changed the picture.
     void Change(int n) {
+        history.KeepNewest();
         Paint(picture, n);
         history.Push(picture);
     }
@@ -185,6 +186,7 @@ TEST(UndoHistoryLargeTest, ThreadedCopiesOfALargePictureGiveBackEveryByte) {
     Bitmap picture;
     picture.Create(2053, 2049, 32, false);
     for (int state = 1; state <= 2; ++state) {
+        history.KeepNewest();
         for (int y = 0; y < picture.GetHeight(); ++y) {
             std::uint8_t* row = picture.GetRowTable()[y];
             for (int i = 0; i < 4 * picture.GetWidth(); ++i) {
@@ -208,6 +210,7 @@ TEST_F(UndoHistoryTest, RefusesAStateOfOtherDimensions) {
     history.SetCapacity(5);
     Change(1);
     Change(2);
+    history.KeepNewest();
     picture.Create(4, 4, 32, false);
     Paint(picture, 5);
     const auto shown = AllBytes(picture);
