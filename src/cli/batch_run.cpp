@@ -62,6 +62,9 @@ std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPictu
     MemorySettingsStore settings(defaults);
     Session session(settings);
     session.Ui().SetPrintMessages(false);
+    if (!AnyStepRestores(plan.steps)) {
+        session.Dialog().SkipUndoCopies();
+    }
     session.ClickWithFile(kIdLoadPicture, picture.input);
     if (std::optional<std::string> refusal = Refusal(session)) {
         return refusal;

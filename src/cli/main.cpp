@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     } paintingEnd;
     QSettingsStore settings;
     Session session(settings);
+    if (!AnyStepRestores(steps)) {
+        session.Dialog().SkipUndoCopies();
+    }
     for (const ParsedStep& step : steps) {
         const bool ran = step.def->run(session, step.args);
         bool stop = !ran;

@@ -316,4 +316,14 @@ bool IsSuccessMessage(const std::string& text) {
     return text.rfind("Picture saved as ", 0) == 0 || text == "Project saved";
 }
 
+bool AnyStepRestores(const std::vector<ParsedStep>& steps) {
+    for (const ParsedStep& step : steps) {
+        const std::string name = step.def->name;
+        if (name == "--undo" || name == "--redo") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace vellum

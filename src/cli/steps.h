@@ -28,6 +28,8 @@ struct ParsedStep {
 };
 
 const std::vector<StepDef>& StepTable();
+// Whether any step brings back a kept state of the picture (--undo, --redo).
+bool AnyStepRestores(const std::vector<ParsedStep>& steps);
 // Parses the whole command line before anything runs; false with `why` on a
 // usage error.
 bool ParseSteps(const std::vector<std::string>& words, std::vector<ParsedStep>& steps,

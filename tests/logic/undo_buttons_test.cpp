@@ -61,6 +61,40 @@ TEST_F(UndoButtons, ANewChangeAfterUndoDropsTheUndoneStates) {
     EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[1]);
 }
 
+// Each effect and Load And Mix keeps the state before it (Apply Filter's is
+// above), though the history copies a state only when the picture is about
+// to change.
+TEST_F(UndoButtons, EveryChangeCanBeUndoneAndRedone) {
+    LoadPicture(WriteTestPicture("p.bmp"));
+    const std::string second = WritePicture(
+        "b.bmp", 7, 5, [](int x, int y) { return static_cast<std::uint32_t>(0x402010 * (x + y)); });
+    m_main.MoveTrack(kIdOriginalTrack, 10);
+    m_main.MoveTrack(kIdFilteredTrack, 10);
+    std::vector<std::vector<std::uint8_t>> states = {Pixels(m_dialog.GetPicture())};
+    m_dialog.ApplyMedian(3);
+    states.push_back(Pixels(m_dialog.GetPicture()));
+    m_dialog.ApplySwap(SwapPair::kRedBlue);
+    states.push_back(Pixels(m_dialog.GetPicture()));
+    m_dialog.ApplyCoring(60, 60, 60);
+    states.push_back(Pixels(m_dialog.GetPicture()));
+    ClickWithFile(kIdLoadAndMix, second);
+    states.push_back(Pixels(m_dialog.GetPicture()));
+    ASSERT_TRUE(Messages().empty());
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_NE(states[i], states[i - 1]) << "change " << i << " changed nothing";
+    }
+
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        Click(kIdUndo);
+        EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[i - 1]) << "undo to " << i - 1;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        Click(kIdRedo);
+        EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[i]) << "redo to " << i;
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(UndoButtons, UndoRedrawsTheWindowAndStartsAFreshEngine) {
     LoadPicture(WriteTestPicture("p.bmp"));
     SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vellum {
 
@@ -24,8 +26,12 @@ inline void SetLe16(std::uint8_t* p, std::uint16_t value) {
 }
 
 inline void SetLe32(std::uint8_t* p, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &value, 4);  // one store, where byte stores stay four
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        }
     }
 }
 

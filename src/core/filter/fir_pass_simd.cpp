@@ -7,6 +7,7 @@
 // tap of one output waits for the previous one.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "core/filter/fir_pass_simd.cpp"
+#include "hwy/cache_control.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
@@ -190,6 +191,12 @@ bool FirLineImpl(const float* extended, double* widened, float* out, int length,
 #endif
 }
 
+// Rows ahead of the sweep down a band whose cache lines are asked for: far
+// enough to cover the time a line takes to come from memory, near enough
+// that the lines are still there when their row comes.
+constexpr int kPrefetchRows = 16;
+constexpr int kFloatsPerLine = 64 / sizeof(float);
+
 bool ExtendBandsImpl(const float* plane, int width, int height, int firstColumn, const int* columns,
                      int bandCount, int firstRow, int rowCount, double* bands,
                      std::size_t bandSize) {
@@ -200,10 +207,24 @@ bool ExtendBandsImpl(const float* plane, int width, int height, int firstColumn,
     if (kRow % lanes != 0 || height <= 0) {
         return false;
     }
+    int span = 0;
+    for (int b = 0; b < bandCount; ++b) {
+        span += columns[b];
+    }
     for (int j = 0; j < rowCount; ++j) {
         int y = firstRow + j;
         y = y < 0 ? 0 : (y >= height ? height - 1 : y);
         const float* source = plane + static_cast<std::ptrdiff_t>(y) * width + firstColumn;
+        // Rows lie a whole plane row apart, beyond the reach of the
+        // machine's own prefetching: ask for a row some rows ahead, so that
+        // its cache lines and page are at hand when the sweep gets there.
+        if (y + kPrefetchRows < height) {
+            const float* ahead = source + static_cast<std::ptrdiff_t>(kPrefetchRows) * width;
+            for (int x = 0; x < span; x += kFloatsPerLine) {
+                hwy::Prefetch(ahead + x);
+            }
+            hwy::Prefetch(ahead + span - 1);
+        }
         for (int b = 0; b < bandCount; ++b) {
             double* target = bands + b * bandSize + static_cast<std::size_t>(j) * kRow;
             int x = 0;

@@ -11,8 +11,11 @@ namespace vellum {
 namespace {
 
 // Chunks per thread aimed at: enough that the last chunks even out the
-// threads' ends, few enough that a chunk stays a long run of work.
-constexpr int kChunksPerThread = 16;
+// threads' ends, few enough that a chunk stays a long run of work. With 8,
+// columns of a picture 2048 or more wide still go in whole chunks of 128 on
+// two threads; narrower ones would split the column kernel's four bands
+// unevenly and walk the plane's rows more often.
+constexpr int kChunksPerThread = 8;
 // The longest chunk in units of `grain`: 128 columns are a whole chunk of
 // the column passes, 8 rows keep a pass's progress fine-grained.
 constexpr int kMaxChunkUnits = 8;

@@ -5,6 +5,7 @@
 #include "core/picture/snapshot_rows_simd.h"
 #include "core/picture/text_exception.h"
 
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -75,6 +76,7 @@ void UndoHistory::SetCapacity(int count) {
 }
 
 void UndoHistory::Clear() {
+    m_uncopied = nullptr;
     for (int slot = 0; slot < m_capacity; ++slot) {
         m_snapshots[slot] = Snapshot{};
     }
@@ -92,23 +94,55 @@ void UndoHistory::Push(const Bitmap& picture) {
         m_messages.ShowMessage(kNotThirtyTwoBits);
         return;
     }
-    // Take the copy before touching the slots, so that a failed allocation
-    // leaves the history as it was.
+    // The owner copies the newest state before it changes the picture.
+    assert(m_uncopied == nullptr);
+    KeepNewest();
+    // A state this push drops (the first undone one, or the oldest of a full
+    // history) leaves its block in the new slot, for the copy should it fit.
+    if (m_current < m_last) {  // states were undone: they are dropped
+        for (int slot = m_current + 2; slot <= m_last; ++slot) {
+            m_snapshots[slot] = Snapshot{};
+        }
+        m_last = m_current + 1;
+    } else if (m_last == m_capacity - 1) {  // full: the oldest state goes
+        Snapshot oldest = std::move(m_snapshots[0]);
+        for (int slot = 0; slot < m_last; ++slot) {
+            m_snapshots[slot] = std::move(m_snapshots[slot + 1]);
+        }
+        m_snapshots[m_last] = std::move(oldest);
+    } else {
+        ++m_last;
+    }
+    m_current = m_last;
+    m_filled = true;
+    m_uncopied = &picture;
+}
+
+void UndoHistory::KeepNewest() {
+    if (m_uncopied == nullptr) {
+        return;
+    }
+    const Bitmap& picture = *m_uncopied;
+    m_uncopied = nullptr;
+    if (m_skipCopies) {
+        return;
+    }
+    Snapshot& snapshot = m_snapshots[m_last];
     const int width = picture.GetWidth();
     const int height = picture.GetHeight();
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
-    Snapshot snapshot{width, height, nullptr};
-    // A snapshot that this push drops anyway (the newest undone one, or the
-    // oldest of a full history) lends its block when it has the same size:
-    // a fresh block of a large picture costs more to map than to fill.
-    const int dropped = m_current < m_last ? m_last : (m_last == m_capacity - 1 ? 0 : -1);
-    if (dropped >= 0 && m_snapshots[dropped].pixels && m_snapshots[dropped].width == width &&
-        m_snapshots[dropped].height == height) {
-        snapshot.pixels = std::move(m_snapshots[dropped].pixels);
-    } else {
+    // A dropped state's block of the same size is used again: a fresh block
+    // of a large picture costs more to map than to fill.
+    if (!snapshot.pixels || snapshot.width != width || snapshot.height != height) {
         snapshot.pixels = MakeLargeArray<std::uint8_t>(rowBytes * height);
     }
+    snapshot.width = width;
+    snapshot.height = height;
     if (!snapshot.pixels) {
+        snapshot = Snapshot{};
+        --m_last;
+        m_current = m_last;
+        m_filled = m_last >= 0;
         m_messages.ShowMessage(kNoMemory);
         return;
     }
@@ -122,26 +156,13 @@ void UndoHistory::Push(const Bitmap& picture) {
                       PackSnapshotRow(rows[y], width, pixels + rowBytes * y, streaming);
                   }
               });
-
-    if (m_current < m_last) {  // states were undone: they are dropped
-        for (int slot = m_current + 1; slot <= m_last; ++slot) {
-            m_snapshots[slot] = Snapshot{};
-        }
-        m_last = m_current + 1;
-    } else if (m_last == m_capacity - 1) {  // full: the oldest state goes
-        for (int slot = 0; slot < m_last; ++slot) {
-            m_snapshots[slot] = std::move(m_snapshots[slot + 1]);
-        }
-    } else {
-        ++m_last;
-    }
-    m_snapshots[m_last] = std::move(snapshot);
-    m_current = m_last;
-    m_filled = true;
 }
 
 bool UndoHistory::Restore(int slot, Bitmap& picture) {
     const Snapshot& snapshot = m_snapshots[slot];
+    if (!snapshot.pixels) {  // not copied (SkipCopies)
+        return false;
+    }
     if (picture.GetBitsPerPixel() != 32) {
         m_messages.ShowMessage(kNotThirtyTwoBits);
         return false;
@@ -171,6 +192,9 @@ bool UndoHistory::CopyPrevious(Bitmap& into) const {
         return false;
     }
     const Snapshot& snapshot = m_snapshots[m_current - 1];
+    if (!snapshot.pixels) {
+        return false;
+    }
     Bitmap copy;
     try {
         copy.Create(snapshot.width, snapshot.height, 32, false);
@@ -187,6 +211,7 @@ bool UndoHistory::CopyPrevious(Bitmap& into) const {
 }
 
 void UndoHistory::Undo(Bitmap& picture) {
+    KeepNewest();  // Redo brings it back
     if (m_filled) {
         --m_current;
         if (m_current >= 0) {

@@ -16,6 +16,11 @@ namespace vellum {
 // A snapshot holds width x height pixels, top row first, four bytes a pixel
 // in the order red, green, blue, alpha, and records its dimensions so it is
 // never restored into a picture of another size.
+//
+// The newest state is the picture itself until the picture is about to
+// change: Push only notes it, and KeepNewest, which the owner calls before
+// it changes the picture, copies it. A picture loaded and saved, or the last
+// change before a save, is then never copied at all.
 class UndoHistory {
   public:
     explicit UndoHistory(MessageSink& messages);
@@ -23,7 +28,17 @@ class UndoHistory {
 
     void SetCapacity(int count);
     void Clear();
+    // Makes the picture, as it is now, the newest state. The picture must
+    // outlive the history's use of it.
     void Push(const Bitmap& picture);
+    // Copies the newest state out of the picture when it is not copied yet;
+    // call it before anything changes the picture. Without the memory for
+    // the copy it says so and that state is dropped.
+    void KeepNewest();
+    // For a run that will never undo or redo (a script without those
+    // steps): the states are counted as ever, but no picture is copied, and
+    // Undo, Redo and CopyPrevious find nothing to restore.
+    void SkipCopies() { m_skipCopies = true; }
     void Undo(Bitmap& picture);
     void Redo(Bitmap& picture);
 
@@ -51,6 +66,9 @@ class UndoHistory {
     void ReleaseSlots();
 
     MessageSink& m_messages;
+    // The picture the newest state still is, until KeepNewest copies it.
+    const Bitmap* m_uncopied = nullptr;
+    bool m_skipCopies = false;
     bool m_filled = false;
     int m_capacity = 0;
     int m_last = -1;

@@ -126,6 +126,8 @@ class CVellumDlg : public DialogHandler,
     const FilterSpec& GetFilterSpec() const { return m_filterSpec; }
     const FilterEngine* GetEngine() const { return m_engine.get(); }
     const UndoHistory& GetUndo() const { return m_undo; }
+    // A script with no Undo or Redo step keeps no copies of the picture.
+    void SkipUndoCopies() { m_undo.SkipCopies(); }
     float GetOriginalWeight() const { return m_originalWeight; }
     float GetFilteredWeight() const { return m_filteredWeight; }
     CPicWnd* GetPictureWnd() const { return m_pictureWnd; }

@@ -17,6 +17,7 @@ void CVellumDlg::ApplyMedian(int length) {
         return;
     }
     SelectMatrixFromControls();
+    m_undo.KeepNewest();
     if (!m_engine->MedianFilter(length, m_view->GetCheck(kIdHorizontal) != 0)) {
         Message(kNoMemoryForPlanes);
         return;
@@ -42,6 +43,7 @@ void CVellumDlg::ApplySwap(SwapPair pair) {
     }
     // The picture holds the swap even when the planes could not be rebuilt
     // (the next plane command builds them), so it is pushed all the same.
+    m_undo.KeepNewest();
     m_engine->SwapBands(pair);
     m_undo.Push(m_picture);
     RedrawPicture();
@@ -59,6 +61,7 @@ void CVellumDlg::ApplyCoring(int thresholdRY, int thresholdGU, int thresholdBV) 
         return;
     }
     SelectMatrixFromControls();
+    m_undo.KeepNewest();
     if (!m_engine->Coring(thresholdRY, thresholdGU, thresholdBV)) {
         Message(kNoMemoryForPlanes);
         return;

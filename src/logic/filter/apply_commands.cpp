@@ -13,6 +13,7 @@ void CVellumDlg::OnApplyFilter() {
         return;
     }
     SelectMatrixFromControls();
+    m_undo.KeepNewest();
     if (!m_engine->ApplyFIR(m_filterSpec.GetCoefficients(), m_filterSpec.GetLength(),
                             m_view->GetCheck(kIdHorizontal) != 0, m_eraseUnchecked != 0,
                             m_originalWeight, m_filteredWeight)) {

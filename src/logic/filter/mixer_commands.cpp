@@ -81,6 +81,7 @@ void CVellumDlg::OnLoadAndMix() {
         return;
     }
     m_engine->SelectRGB(1, 1, 1);
+    m_undo.KeepNewest();
     if (!m_engine->MixPicture(second, m_originalWeight, m_filteredWeight)) {
         Message(kNoMemoryForPlanes);
         return;

@@ -49,6 +49,7 @@ class UndoHistoryTest : public testing::Test {
 
     // Paints state n and pushes it, as a command that changed the picture.
     void Change(int n) {
+        history.KeepNewest();
         Paint(picture, n);
         history.Push(picture);
     }
@@ -101,6 +102,20 @@ TEST_F(UndoHistoryTest, RightAfterLoadThereIsOneState) {
     EXPECT_EQ(sink.Take(), (Strings{"Nothing to Undo", "Nothing to Redo"}));
     EXPECT_EQ(history.GetCurrent(), 0);
     EXPECT_EQ(StateOf(picture), 0);
+}
+
+// A script that never undoes keeps the count of states but no copies.
+TEST_F(UndoHistoryTest, WithoutCopiesStatesAreCountedButNothingIsRestored) {
+    history.SetCapacity(5);
+    history.SkipCopies();
+    Change(1);
+    Change(2);
+    EXPECT_EQ(history.GetCurrent(), 1);
+    Bitmap copy;
+    EXPECT_FALSE(history.CopyPrevious(copy));
+    history.Undo(picture);
+    EXPECT_EQ(StateOf(picture), 2);
+    EXPECT_EQ(history.GetCurrent(), 1);
 }
 
 TEST_F(UndoHistoryTest, LoadThenSixChangesKeepsTheLastFive) {
@@ -185,6 +200,7 @@ TEST(UndoHistoryLargeTest, ThreadedCopiesOfALargePictureGiveBackEveryByte) {
     Bitmap picture;
     picture.Create(2053, 2049, 32, false);
     for (int state = 1; state <= 2; ++state) {
+        history.KeepNewest();
         for (int y = 0; y < picture.GetHeight(); ++y) {
             std::uint8_t* row = picture.GetRowTable()[y];
             for (int i = 0; i < 4 * picture.GetWidth(); ++i) {
@@ -208,6 +224,7 @@ TEST_F(UndoHistoryTest, RefusesAStateOfOtherDimensions) {
     history.SetCapacity(5);
     Change(1);
     Change(2);
+    history.KeepNewest();
     picture.Create(4, 4, 32, false);
     Paint(picture, 5);
     const auto shown = AllBytes(picture);

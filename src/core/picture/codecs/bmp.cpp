@@ -318,6 +318,19 @@ std::string PaletteError(const BmpLayout& layout, std::uint32_t index, std::int6
 }
 
 // Decodes one stored row of an uncompressed file into picture row `y`.
+// Blue, green, red and 255 for each stored blue, green, red: four bytes are
+// read a pixel (the spare one is the next pixel's blue, overwritten by 255),
+// all but the last, whose fourth byte may lie past the row.
+void ExpandBgrRow(const std::uint8_t* bgr, std::int64_t width, std::uint8_t* bgra) {
+    std::int64_t x = 0;
+    for (; x + 1 < width; ++x) {
+        SetLe32(bgra + 4 * x, Le32(bgr + 3 * x) | 0xFF000000u);
+    }
+    if (x < width) {
+        PutColour(bgra + 4 * x, bgr + 3 * x);
+    }
+}
+
 bool DecodeRow(const BmpLayout& layout, const std::uint8_t* in, std::uint8_t* out, std::int64_t y,
                std::string& why) {
     const std::int64_t width = layout.width;
@@ -349,9 +362,7 @@ bool DecodeRow(const BmpLayout& layout, const std::uint8_t* in, std::uint8_t* ou
             }
             return true;
         case 24:
-            for (std::int64_t x = 0; x < width; ++x) {
-                PutColour(out + 4 * x, in + 3 * x);
-            }
+            ExpandBgrRow(in, width, out);
             return true;
         default:  // 32
             for (std::int64_t x = 0; x < width; ++x, in += 4, out += 4) {
