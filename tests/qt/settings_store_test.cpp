@@ -74,16 +74,6 @@ TEST(SettingsStoreTest, TwoCopiesSeeEachOthersNamesAndLoseNone) {
     EXPECT_EQ(ReadNames(script), (Names{"/p/two.png", "/f/two.txt", "/j/one.vlp"}));
     QSettingsStore later(dir.File("settings/Vellum.conf"));
     EXPECT_EQ(ReadNames(later), ReadNames(script));
-
-    // Names the file holds already are not written again; a name another
-    // copy changed meanwhile is, though this copy stored the same before.
-    const std::filesystem::file_time_type written =
-        std::filesystem::last_write_time(dir.File("settings/Vellum.conf"));
-    WriteNames(desktop, ReadNames(desktop));
-    EXPECT_EQ(std::filesystem::last_write_time(dir.File("settings/Vellum.conf")), written);
-    WriteNames(script, {"/p/two.png", "/f/three.txt", "/j/one.vlp"});
-    WriteNames(desktop, {"/p/two.png", "/f/two.txt", "/j/one.vlp"});
-    EXPECT_EQ(ReadNames(later), (Names{"/p/two.png", "/f/two.txt", "/j/one.vlp"}));
 }
 
 // The settings file is saved as any file the user chose is: through a link

@@ -62,18 +62,9 @@ bool QSettingsStore::QueryString(const std::string& keyPath, const std::string& 
     return true;
 }
 
-// A value the file already holds is not written again: each write rewrites
-// the whole file, and the dialog stores all its names after every choice.
 bool QSettingsStore::SetString(const std::string& keyPath, const std::string& name,
                                const std::string& text) {
-    const QString key = SettingsKey(keyPath, name);
-    const QString value = QString::fromStdString(text);
-    m_settings->sync();
-    if (m_settings->status() == QSettings::NoError && m_settings->contains(key) &&
-        m_settings->value(key).toString() == value) {
-        return true;
-    }
-    m_settings->setValue(key, value);
+    m_settings->setValue(SettingsKey(keyPath, name), QString::fromStdString(text));
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }
