@@ -52,6 +52,51 @@ void PutChunk(FileBytes& out, const char* type, const std::uint8_t* data, std::s
     PutBig32(out, libdeflate_crc32(0, out.data() + start, length + 4));
 }
 
+// Appends the zlib stream, handed over in pieces, as IDAT chunks of
+// kChunkData bytes (the last one shorter), so the stream is never put
+// together on its own first.
+class IdatWriter {
+  public:
+    explicit IdatWriter(FileBytes& out) : m_out(out) {}
+
+    void Add(const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            if (m_filled == 0) {
+                m_start = m_out.size();
+                PutBig32(m_out, static_cast<std::uint32_t>(kChunkData));  // the length, for now
+                m_out.insert(m_out.end(), {'I', 'D', 'A', 'T'});
+            }
+            const std::size_t take = std::min(size, kChunkData - m_filled);
+            m_out.insert(m_out.end(), data, data + take);
+            m_filled += take;
+            data += take;
+            size -= take;
+            if (m_filled == kChunkData) {
+                EndChunk();
+            }
+        }
+    }
+
+    void Finish() {
+        if (m_filled > 0) {
+            EndChunk();
+        }
+    }
+
+  private:
+    void EndChunk() {
+        for (int i = 0; i < 4; ++i) {
+            m_out[m_start + i] = static_cast<std::uint8_t>(m_filled >> (24 - 8 * i));
+        }
+        PutBig32(m_out, libdeflate_crc32(0, m_out.data() + m_start + 4, m_filled + 4));
+        m_filled = 0;
+    }
+
+    FileBytes& m_out;
+    std::size_t m_start = 0;   // where the open chunk's length is
+    std::size_t m_filled = 0;  // its data so far; 0: no chunk open
+};
+
 // One band of rows, filtered into `filtered` (a filter byte and the row,
 // red, green, blue, alpha) and deflated on its own.
 struct Band {
@@ -231,22 +276,12 @@ bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
     filtered.reset();
 
     try {
-        // The zlib stream: header (deflate, 32 KiB window, default level), the
-        // bands' blocks, and the sum of all the data.
-        FileBytes stream = {0x78, 0x9C};
-        std::uint32_t adler = bands[0].adler;
+        std::size_t streamBytes = 2 + 4;
         for (int b = 0; b < count; ++b) {
-            stream.insert(stream.end(), bands[b].deflated.begin(), bands[b].deflated.end());
-            bands[b].deflated = std::vector<std::uint8_t>();
-            if (b > 0) {
-                adler = static_cast<std::uint32_t>(adler32_combine(
-                    adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
-            }
+            streamBytes += bands[b].deflated.size();
         }
-        PutBig32(stream, adler);
-
         file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-        file.reserve(stream.size() + stream.size() / kChunkData * 12 + 128);
+        file.reserve(streamBytes + (streamBytes / kChunkData + 1) * 12 + 128);
         std::vector<std::uint8_t> header;
         PutBig32(header, static_cast<std::uint32_t>(width));
         PutBig32(header, static_cast<std::uint32_t>(height));
@@ -257,9 +292,24 @@ bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
             const std::uint8_t significant[4] = {8, 8, 8, 8};
             PutChunk(file, "sBIT", significant, 4);
         }
-        for (std::size_t at = 0; at < stream.size(); at += kChunkData) {
-            PutChunk(file, "IDAT", stream.data() + at, std::min(kChunkData, stream.size() - at));
+        // The zlib stream: header (deflate, 32 KiB window, default level), the
+        // bands' blocks, and the sum of all the data.
+        IdatWriter idat(file);
+        const std::uint8_t zlibHeader[2] = {0x78, 0x9C};
+        idat.Add(zlibHeader, 2);
+        std::uint32_t adler = bands[0].adler;
+        for (int b = 0; b < count; ++b) {
+            idat.Add(bands[b].deflated.data(), bands[b].deflated.size());
+            bands[b].deflated = std::vector<std::uint8_t>();
+            if (b > 0) {
+                adler = static_cast<std::uint32_t>(adler32_combine(
+                    adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
+            }
         }
+        std::vector<std::uint8_t> sum;
+        PutBig32(sum, adler);
+        idat.Add(sum.data(), sum.size());
+        idat.Finish();
         PutChunk(file, "IEND", nullptr, 0);
     } catch (const std::bad_alloc&) {
         return Fail(why, "encoding the PNG file failed: out of memory");
