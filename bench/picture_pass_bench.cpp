@@ -174,18 +174,21 @@ class QuietSink : public MessageSink {
     std::string last;
 };
 
-// Push into a full history of five: the oldest state goes, the picture is
-// copied into a new snapshot.
+// A change's push into a full history of five, as the dialog makes it: the
+// newest state is copied out of the picture (into the block of the oldest,
+// which goes), then the picture becomes the newest state.
 void BM_Push(benchmark::State& state) {
     SetThreadCount(static_cast<int>(state.range(0)));
     QuietSink sink;
     UndoHistory history(sink);
     history.SetCapacity(5);
     Bitmap& picture = BenchScene().picture;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {  // every slot with its block
+        history.KeepNewest();
         history.Push(picture);
     }
     for (auto _ : state) {
+        history.KeepNewest();
         history.Push(picture);
     }
     ReportBytes(state, 2 * kPixelBytes * kBenchWidth * kBenchHeight);
@@ -207,6 +210,7 @@ void BM_Restore(benchmark::State& state) {
     Bitmap& picture = BenchScene().picture;
     history.Push(picture);
     history.Push(picture);
+    history.KeepNewest();
     bool back = true;
     for (auto _ : state) {
         if (back) {
