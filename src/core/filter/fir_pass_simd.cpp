@@ -191,16 +191,15 @@ bool FirLineImpl(const float* extended, double* widened, float* out, int length,
 #endif
 }
 
-// Rows ahead of the sweep down a band whose cache lines are asked for: far
-// enough to cover the time a line takes to come from memory, near enough
-// that the lines are still there when their row comes.
-constexpr int kPrefetchRows = 16;
-constexpr int kFloatsPerLine = 64 / sizeof(float);
-
 bool ExtendBandsImpl(const float* plane, int width, int height, int firstColumn, const int* columns,
                      int bandCount, int firstRow, int rowCount, double* bands,
                      std::size_t bandSize) {
 #ifdef VELLUM_FIR_VECTOR
+    // Rows ahead of the sweep down a band whose cache lines are asked for:
+    // far enough to cover the time a line takes to come from memory, near
+    // enough that the lines are still there when their row comes.
+    constexpr int kPrefetchRows = 16;
+    constexpr int kFloatsPerLine = 64 / sizeof(float);
     constexpr int kRow = LineBuffers::kWideBandColumns;
     const DoubleTag d;
     const std::size_t lanes = hn::Lanes(d);
