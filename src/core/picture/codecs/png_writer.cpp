@@ -102,7 +102,7 @@ class IdatWriter {
 struct Band {
     std::size_t firstRow = 0;
     std::size_t rows = 0;
-    std::vector<std::uint8_t> deflated;
+    FileBytes deflated;  // grows without being zero-filled first
     std::uint32_t adler = 1;
     bool ok = false;
 };
@@ -143,8 +143,7 @@ bool FilterBand(const Bitmap& bitmap, Band& band, std::uint8_t* filtered) {
 }
 
 // The bytes of deflating `data` at `level`; 0 when that fails.
-std::size_t DeflatedSize(int level, const std::uint8_t* data, std::size_t size,
-                         std::vector<std::uint8_t>& out) {
+std::size_t DeflatedSize(int level, const std::uint8_t* data, std::size_t size, FileBytes& out) {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
     if (compressor == nullptr) {
         return 0;
@@ -165,7 +164,7 @@ int ChooseLevel(const std::uint8_t* filtered, std::size_t size) {
         return kThoroughLevel;
     }
     const std::uint8_t* sample = filtered + (size - kSampleBytes) / 2;
-    std::vector<std::uint8_t> scratch;
+    FileBytes scratch;
     const std::size_t quick = DeflatedSize(kQuickLevel, sample, kSampleBytes, scratch);
     const std::size_t thorough = DeflatedSize(kThoroughLevel, sample, kSampleBytes, scratch);
     return quick != 0 && quick <= thorough ? kQuickLevel : kThoroughLevel;
@@ -185,7 +184,7 @@ bool DeflateBand(Band& band, const std::uint8_t* filtered, std::size_t size) {
 // block brings the stream to a byte boundary, as parallel gzip tools join
 // their pieces. zlib's inflate, stopping at every block boundary, tells
 // where the last block starts and how many bits of the last byte are unused.
-bool JoinableEnd(std::vector<std::uint8_t>& deflated, std::size_t rawSize) {
+bool JoinableEnd(FileBytes& deflated, std::size_t rawSize) {
     z_stream stream = {};
     if (inflateInit2(&stream, -15) != Z_OK) {
         return false;
@@ -300,7 +299,7 @@ bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
         std::uint32_t adler = bands[0].adler;
         for (int b = 0; b < count; ++b) {
             idat.Add(bands[b].deflated.data(), bands[b].deflated.size());
-            bands[b].deflated = std::vector<std::uint8_t>();
+            bands[b].deflated = FileBytes();
             if (b > 0) {
                 adler = static_cast<std::uint32_t>(adler32_combine(
                     adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
