@@ -7,7 +7,6 @@
 #include "core/effects/coring.h"
 #include "core/effects/median.h"
 #include "core/filter/filter_engine.h"
-#include "core/lines/line_progress.h"
 
 namespace vellum {
 
@@ -27,22 +26,13 @@ bool FilterEngine::MedianFilter(int length, bool horizontal) {
         return false;
     }
     if (filtering) {
-        LineProgress progress(m_progressFactory, std::int64_t{selected} * lines);
-        for (int p = 0; p < 3; ++p) {
-            if (!m_channelOn[p]) {
-                continue;
+        PassOverSelectedPlanes(lines, [&](float* plane, const LinesDone& done) {
+            if (horizontal) {
+                MedianRows(plane, m_width, 0, lines, length, buffers, &done);
+            } else {
+                MedianColumns(plane, m_width, m_height, 0, lines, length, buffers, &done);
             }
-            float* plane = m_planes[p].get();
-            // The whole plane at once, so that the threads share it in
-            // chunks; the progress follows the lines done.
-            progress.RunInAnyOrder(lines, [&](const LinesDone& done) {
-                if (horizontal) {
-                    MedianRows(plane, m_width, 0, lines, length, buffers, &done);
-                } else {
-                    MedianColumns(plane, m_width, m_height, 0, lines, length, buffers, &done);
-                }
-            });
-        }
+        });
     }
     Compose(0.0f, 1.0f);
     return true;

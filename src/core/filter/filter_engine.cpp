@@ -2,6 +2,7 @@
 #include "core/filter/filter_engine.h"
 
 #include "core/filter/plane_kernels.h"
+#include "core/lines/line_progress.h"
 
 namespace vellum {
 
@@ -131,6 +132,17 @@ const float* FilterEngine::GetPlane(int plane) const {
 
 float* FilterEngine::GetPlane(int plane) {
     return m_planesValid && plane >= 0 && plane < 3 ? m_planes[plane].get() : nullptr;
+}
+
+void FilterEngine::PassOverSelectedPlanes(
+    int lines, const std::function<void(float* plane, const LinesDone& done)>& pass) {
+    LineProgress progress(m_progressFactory, std::int64_t{CountChannelsOn()} * lines);
+    for (int p = 0; p < 3; ++p) {
+        if (m_channelOn[p]) {
+            float* plane = m_planes[p].get();
+            progress.RunInAnyOrder(lines, [&](const LinesDone& done) { pass(plane, done); });
+        }
+    }
 }
 
 }  // namespace vellum

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/common/large_block.h"
+#include "core/lines/line_split.h"
 #include "core/lines/progress.h"
 #include "core/picture/bitmap.h"
 
@@ -89,6 +91,11 @@ class FilterEngine {
     bool HasPicture() const;
     // The planes, built now if they are not valid; false when they cannot be had.
     bool EnsurePlanes();
+    // Runs a line pass over each selected plane with the progress of `lines`
+    // lines a plane: each plane whole, so that the threads share it in
+    // chunks, the progress following the lines done.
+    void PassOverSelectedPlanes(
+        int lines, const std::function<void(float* plane, const LinesDone& done)>& pass);
 
     bool m_planesValid = false;
     std::size_t m_sampleCount = 0;

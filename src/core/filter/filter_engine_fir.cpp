@@ -4,7 +4,6 @@
 
 #include "core/filter/filter_engine.h"
 #include "core/filter/fir_pass.h"
-#include "core/lines/line_progress.h"
 
 namespace vellum {
 
@@ -34,23 +33,14 @@ bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizont
     }
 
     if (filtering) {
-        LineProgress progress(m_progressFactory, std::int64_t{selected} * lines);
-        for (int p = 0; p < 3; ++p) {
-            if (!m_channelOn[p]) {
-                continue;
+        PassOverSelectedPlanes(lines, [&](float* plane, const LinesDone& done) {
+            if (horizontal) {
+                FilterRows(plane, m_width, 0, lines, coefficients, count, buffers, &done);
+            } else {
+                FilterColumns(plane, m_width, m_height, 0, lines, coefficients, count, buffers,
+                              &done);
             }
-            float* plane = m_planes[p].get();
-            // The whole plane at once, so that the threads share it in
-            // chunks; the progress follows the lines done.
-            progress.RunInAnyOrder(lines, [&](const LinesDone& done) {
-                if (horizontal) {
-                    FilterRows(plane, m_width, 0, lines, coefficients, count, buffers, &done);
-                } else {
-                    FilterColumns(plane, m_width, m_height, 0, lines, coefficients, count, buffers,
-                                  &done);
-                }
-            });
-        }
+        });
     }
 
     Compose(originalWeight, filteredWeight);
