@@ -88,30 +88,51 @@ TEST(PngWriter, RoundTripsEveryByteAndStatesEightBitsOnlyWithAlpha) {
     }
 }
 
-// Pictures large enough to be deflated in two bands on two threads: the
-// bands must join into one stream that decodes to every pixel. Noise of
-// several strengths moves where the top band's stream ends within its last
-// byte and which compression level the bands take.
-TEST(PngWriter, BandsJoinIntoOneStreamThatDecodesToEveryPixel) {
+// A noisy, ramped picture of `height` rows of 700 pixels: about 2.8 KB of
+// image data a row, so a mebibyte piece holds 374 rows.
+Bitmap NoisyPicture(int height, unsigned noise, unsigned seed) {
+    std::mt19937 random(seed);
+    Bitmap picture;
+    picture.Create(700, height, 32, true);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = picture.GetRowTable()[y];
+        for (int x = 0; x < 4 * 700; ++x) {
+            p[x] = static_cast<std::uint8_t>(x / 9 + y / 3 + random() % noise);
+        }
+    }
+    return picture;
+}
+
+// Pictures large enough to be deflated in several pieces on two threads: the
+// pieces must join into one stream that decodes to every pixel. Noise of
+// several strengths moves where each piece's stream ends within its last
+// byte and which compression level the middle piece chooses.
+TEST(PngWriter, PiecesJoinIntoOneStreamThatDecodesToEveryPixel) {
     SetThreadCount(2);
     for (unsigned noise : {1u, 3u, 9u, 40u, 256u}) {
         for (unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(std::to_string(noise) + " " + std::to_string(seed));
-            std::mt19937 random(seed);
-            Bitmap picture;
-            picture.Create(700, 400 + static_cast<int>(seed), 32, true);
-            for (int y = 0; y < picture.GetHeight(); ++y) {
-                std::uint8_t* p = picture.GetRowTable()[y];
-                for (int x = 0; x < 4 * 700; ++x) {
-                    p[x] = static_cast<std::uint8_t>(x / 9 + y / 3 + random() % noise);
-                }
-            }
+            const Bitmap picture = NoisyPicture(800 + static_cast<int>(seed), noise, seed);
             const Bytes file = PngWriter().Encode(picture);
             Bitmap back;
             std::string why;
             ASSERT_TRUE(ReadPng(file.data(), file.size(), back, why)) << why;
             EXPECT_EQ(AllPixels(back), AllPixels(picture));
         }
+    }
+    SetThreadCount(0);
+}
+
+// The pieces and their level depend on the picture alone, so the file is the
+// same whatever the number of threads that deflated it.
+TEST(PngWriter, TheFileIsTheSameOnAnyNumberOfThreads) {
+    const Bitmap picture = NoisyPicture(2000, 40, 7);
+    SetThreadCount(1);
+    const Bytes alone = PngWriter().Encode(picture);
+    for (int threads : {2, 3, 5}) {
+        SCOPED_TRACE(threads);
+        SetThreadCount(threads);
+        EXPECT_TRUE(PngWriter().Encode(picture) == alone);
     }
     SetThreadCount(0);
 }

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Writes 8-bit RGBA PNG files. The rows are filtered here, each with the
-// filter that suits it best, and deflated with libdeflate: the top and the
-// bottom band of rows on two threads at once, joined into one zlib stream.
+// filter that suits it best, and deflated with libdeflate in pieces of about
+// a mebibyte, several at once on the pool's threads. The pieces join into one
+// zlib stream, and each goes into the file as an IDAT chunk of its own as soon
+// as the pieces before it are in: neither the filtered rows nor the deflated
+// stream are ever held whole, which spares the fresh memory that costs more
+// than the compressing on a large picture.
 #include <zlib.h>
 
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,17 +30,19 @@ namespace {
 
 // libdeflate has no strategy for filtered image data: on noisy pictures its
 // quickest level, which seldom looks for long matches, gives the smallest
-// files, on smooth ones a thorough level does. A sample of each band decides.
+// files, on smooth ones a thorough level does. The middle piece decides.
 constexpr int kQuickLevel = 1;
 constexpr int kThoroughLevel = 8;
-constexpr std::size_t kSampleBytes = std::size_t{1} << 20;
-// Image data goes out in chunks of this many bytes.
-constexpr std::size_t kChunkData = std::size_t{1} << 20;
-// Below this many bytes of image data one band does it all.
-constexpr std::size_t kBandedBytes = std::size_t{1} << 20;
-// The top band's share of the rows, in percent: its thread also walks its
-// stream once more to find the last block (see JoinableEnd).
-constexpr std::size_t kTopBandPercent = 44;
+// Filtered bytes a piece aims at. Each piece starts with an empty window,
+// which costs a few hundred bytes of the file; smaller pieces cost more.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// An empty stored block, which may bring a piece to a byte boundary, and the
+// zlib header and sum around the stream.
+constexpr std::size_t kJoinBytes = 5;
+constexpr std::size_t kZlibHeaderBytes = 2;
+constexpr std::size_t kZlibSumBytes = 4;
+// A chunk's length, type and CRC.
+constexpr std::size_t kChunkFrameBytes = 12;
 
 template <typename Bytes>
 void PutBig32(Bytes& out, std::uint32_t value) {
@@ -52,61 +59,6 @@ void PutChunk(FileBytes& out, const char* type, const std::uint8_t* data, std::s
     PutBig32(out, libdeflate_crc32(0, out.data() + start, length + 4));
 }
 
-// Appends the zlib stream, handed over in pieces, as IDAT chunks of
-// kChunkData bytes (the last one shorter), so the stream is never put
-// together on its own first.
-class IdatWriter {
-  public:
-    explicit IdatWriter(FileBytes& out) : m_out(out) {}
-
-    void Add(const std::uint8_t* data, std::size_t size) {
-        while (size > 0) {
-            if (m_filled == 0) {
-                m_start = m_out.size();
-                PutBig32(m_out, static_cast<std::uint32_t>(kChunkData));  // the length, for now
-                m_out.insert(m_out.end(), {'I', 'D', 'A', 'T'});
-            }
-            const std::size_t take = std::min(size, kChunkData - m_filled);
-            m_out.insert(m_out.end(), data, data + take);
-            m_filled += take;
-            data += take;
-            size -= take;
-            if (m_filled == kChunkData) {
-                EndChunk();
-            }
-        }
-    }
-
-    void Finish() {
-        if (m_filled > 0) {
-            EndChunk();
-        }
-    }
-
-  private:
-    void EndChunk() {
-        for (int i = 0; i < 4; ++i) {
-            m_out[m_start + i] = static_cast<std::uint8_t>(m_filled >> (24 - 8 * i));
-        }
-        PutBig32(m_out, libdeflate_crc32(0, m_out.data() + m_start + 4, m_filled + 4));
-        m_filled = 0;
-    }
-
-    FileBytes& m_out;
-    std::size_t m_start = 0;   // where the open chunk's length is
-    std::size_t m_filled = 0;  // its data so far; 0: no chunk open
-};
-
-// One band of rows, filtered into `filtered` (a filter byte and the row,
-// red, green, blue, alpha) and deflated on its own.
-struct Band {
-    std::size_t firstRow = 0;
-    std::size_t rows = 0;
-    FileBytes deflated;  // grows without being zero-filled first
-    std::uint32_t adler = 1;
-    bool ok = false;
-};
-
 // Red, green, blue and alpha of one picture row; without alpha, opaque
 // whatever the fourth byte holds.
 void RgbaRow(const std::uint8_t* pixel, std::size_t width, bool keepAlpha, std::uint8_t* out) {
@@ -118,72 +70,71 @@ void RgbaRow(const std::uint8_t* pixel, std::size_t width, bool keepAlpha, std::
     }
 }
 
-bool FilterBand(const Bitmap& bitmap, Band& band, std::uint8_t* filtered) {
-    const std::size_t width = static_cast<std::size_t>(bitmap.GetWidth());
-    const std::size_t bytes = 4 * width;
-    const bool keepAlpha = bitmap.HasAlpha();
-    std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[6 * bytes + 1]());
-    if (!work) {
-        return false;
+// Filters rows of the picture into PNG's row format: a filter byte, then
+// red, green, blue and alpha.
+class RowFilter {
+  public:
+    explicit RowFilter(const Bitmap& bitmap)
+        : m_bitmap(bitmap),
+          m_bytes(4 * static_cast<std::size_t>(bitmap.GetWidth())),
+          m_work(new std::uint8_t[6 * m_bytes + 1]) {}
+
+    void Filter(std::size_t firstRow, std::size_t rows, std::uint8_t* out) {
+        const std::size_t width = m_bytes / 4;
+        const bool keepAlpha = m_bitmap.HasAlpha();
+        std::uint8_t* previous = m_work.get();
+        std::uint8_t* current = previous + m_bytes;
+        std::uint8_t* scratch = current + m_bytes;
+        const std::uint8_t* const* table = m_bitmap.GetRowTable();
+        if (firstRow > 0) {
+            RgbaRow(table[firstRow - 1], width, keepAlpha, previous);
+        } else {
+            std::fill(previous, previous + m_bytes, 0);  // zeros above the top row
+        }
+        for (std::size_t y = firstRow; y < firstRow + rows; ++y, out += m_bytes + 1) {
+            RgbaRow(table[y], width, keepAlpha, current);
+            FilterPngRow(current, previous, m_bytes, out, scratch);
+            std::swap(previous, current);
+        }
     }
-    std::uint8_t* previous = work.get();  // zeros above the top row
-    std::uint8_t* current = previous + bytes;
-    std::uint8_t* scratch = current + bytes;
-    const std::uint8_t* const* rows = bitmap.GetRowTable();
-    if (band.firstRow > 0) {
-        RgbaRow(rows[band.firstRow - 1], width, keepAlpha, previous);
+
+  private:
+    const Bitmap& m_bitmap;
+    std::size_t m_bytes;
+    std::unique_ptr<std::uint8_t[]> m_work;
+};
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
     }
-    for (std::size_t y = band.firstRow; y < band.firstRow + band.rows; ++y) {
-        RgbaRow(rows[y], width, keepAlpha, current);
-        FilterPngRow(current, previous, bytes, filtered + (y - band.firstRow) * (bytes + 1),
-                     scratch);
-        std::swap(previous, current);
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+Compressor MakeCompressor(int level) {
+    Compressor compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) {
+        throw std::bad_alloc();
     }
-    return true;
+    return compressor;
 }
 
-// The bytes of deflating `data` at `level`; 0 when that fails.
-std::size_t DeflatedSize(int level, const std::uint8_t* data, std::size_t size, FileBytes& out) {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
-    if (compressor == nullptr) {
-        return 0;
-    }
-    std::size_t used = 0;
-    try {
-        out.resize(libdeflate_deflate_compress_bound(compressor, size));
-        used = libdeflate_deflate_compress(compressor, data, size, out.data(), out.size());
-    } catch (const std::bad_alloc&) {
-    }
-    libdeflate_free_compressor(compressor);
-    return used;
-}
-
-// The level that makes the smaller stream of a sample from the middle.
-int ChooseLevel(const std::uint8_t* filtered, std::size_t size) {
-    if (size <= 2 * kSampleBytes) {
-        return kThoroughLevel;
-    }
-    const std::uint8_t* sample = filtered + (size - kSampleBytes) / 2;
-    FileBytes scratch;
-    const std::size_t quick = DeflatedSize(kQuickLevel, sample, kSampleBytes, scratch);
-    const std::size_t thorough = DeflatedSize(kThoroughLevel, sample, kSampleBytes, scratch);
-    return quick != 0 && quick <= thorough ? kQuickLevel : kThoroughLevel;
-}
-
-// Deflates the band raw (no zlib header or sum) into band.deflated.
-bool DeflateBand(Band& band, const std::uint8_t* filtered, std::size_t size) {
+// Deflates `data` raw (no zlib header or sum) into `out`; false when that
+// fails.
+bool Deflate(libdeflate_compressor* compressor, const std::uint8_t* data, std::size_t size,
+             FileBytes& out) {
+    out.resize(libdeflate_deflate_compress_bound(compressor, size) + kJoinBytes);
     const std::size_t used =
-        DeflatedSize(ChooseLevel(filtered, size), filtered, size, band.deflated);
-    band.deflated.resize(used);
-    band.adler = libdeflate_adler32(1, filtered, size);
+        libdeflate_deflate_compress(compressor, data, size, out.data(), out.size() - kJoinBytes);
+    out.resize(used);
     return used > 0;
 }
 
-// libdeflate ends every stream with a final block. For a stream that more
-// blocks follow, that block's "final" bit is cleared and an empty stored
-// block brings the stream to a byte boundary, as parallel gzip tools join
-// their pieces. zlib's inflate, stopping at every block boundary, tells
-// where the last block starts and how many bits of the last byte are unused.
+// libdeflate ends every stream with a final block. For a piece that more
+// follow, that block's "final" bit is cleared and an empty stored block
+// brings the piece to a byte boundary, as parallel gzip tools join their
+// pieces. zlib's inflate, stopping at every block boundary, tells where the
+// last block starts and how many bits of the last byte are unused.
 bool JoinableEnd(FileBytes& deflated, std::size_t rawSize) {
     z_stream stream = {};
     if (inflateInit2(&stream, -15) != Z_OK) {
@@ -233,6 +184,176 @@ bool JoinableEnd(FileBytes& deflated, std::size_t rawSize) {
     return true;
 }
 
+// The picture's rows cut into pieces of whole rows.
+struct Pieces {
+    std::size_t line = 0;  // filtered bytes a row
+    std::size_t height = 0;
+    std::size_t rowsEach = 0;
+    std::size_t count = 0;
+
+    Pieces(std::size_t width, std::size_t rows)
+        : line(4 * width + 1),
+          height(rows),
+          rowsEach(std::max<std::size_t>(1, kPieceBytes / line)),
+          count((rows + rowsEach - 1) / rowsEach) {}
+
+    std::size_t FirstRow(std::size_t piece) const { return piece * rowsEach; }
+    std::size_t Rows(std::size_t piece) const {
+        return std::min(rowsEach, height - FirstRow(piece));
+    }
+    std::size_t Bytes(std::size_t piece) const { return Rows(piece) * line; }
+};
+
+// The level that makes the smaller stream of the middle piece, both tried at
+// once; pictures of one or two pieces take the thorough level.
+int ChooseLevel(const Bitmap& bitmap, const Pieces& pieces) {
+    if (pieces.count <= 2) {
+        return kThoroughLevel;
+    }
+    const std::size_t middle = pieces.count / 2;
+    std::unique_ptr<std::uint8_t[]> sample(new std::uint8_t[pieces.Bytes(middle)]);
+    RowFilter(bitmap).Filter(pieces.FirstRow(middle), pieces.Rows(middle), sample.get());
+    const int levels[2] = {kQuickLevel, kThoroughLevel};
+    std::size_t sizes[2] = {0, 0};
+    ParallelFor(2, [&](int which) {
+        try {
+            FileBytes out;
+            if (Deflate(MakeCompressor(levels[which]).get(), sample.get(), pieces.Bytes(middle),
+                        out)) {
+                sizes[which] = out.size();
+            }
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    return sizes[0] != 0 && sizes[0] <= sizes[1] ? kQuickLevel : kThoroughLevel;
+}
+
+// Hands out the pieces in order to the threads that deflate them, and puts
+// the deflated pieces into the file in order, whichever thread finishes
+// first: the thread that brings the next piece due writes it, and every piece
+// after it that is waiting. A few spare output blocks let a thread that is
+// ahead go on with its next piece instead of waiting for the one before.
+class PieceLine {
+  public:
+    PieceLine(FileBytes& file, const Pieces& pieces, std::size_t spares)
+        : m_file(file), m_pieces(pieces), m_done(pieces.count), m_spares(spares) {}
+
+    // The next piece to deflate and a block for its output; false when
+    // there is none left or a piece failed.
+    bool Take(std::size_t& piece, FileBytes& out) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            return m_failed || m_nextToTake == m_pieces.count || !m_spares.empty() ||
+                   m_spareCount > 0;
+        });
+        if (m_failed || m_nextToTake == m_pieces.count) {
+            return false;
+        }
+        piece = m_nextToTake++;
+        if (!m_spares.empty()) {
+            out = std::move(m_spares.back());
+            m_spares.pop_back();
+        } else {
+            --m_spareCount;  // a new block
+        }
+        return true;
+    }
+
+    // Hands in a deflated piece with the Adler-32 sum of its raw bytes.
+    void Give(std::size_t piece, FileBytes out, std::uint32_t adler) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done[piece] = Done{std::move(out), adler, true};
+        while (!m_failed && m_nextToWrite < m_pieces.count && m_done[m_nextToWrite].ready) {
+            Done& next = m_done[m_nextToWrite];
+            WriteChunk(m_nextToWrite, next);
+            next.deflated.clear();
+            m_spares.push_back(std::move(next.deflated));
+            ++m_nextToWrite;
+        }
+        m_changed.notify_all();
+    }
+
+    void Fail() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = true;
+        m_changed.notify_all();
+    }
+
+    bool Finished() const { return !m_failed && m_nextToWrite == m_pieces.count; }
+
+  private:
+    struct Done {
+        FileBytes deflated;
+        std::uint32_t adler = 1;
+        bool ready = false;
+    };
+
+    // One IDAT chunk: the zlib header before the first piece, the stream's
+    // sum after the last.
+    void WriteChunk(std::size_t piece, const Done& done) {
+        const bool first = piece == 0;
+        const bool last = piece + 1 == m_pieces.count;
+        m_adler = first ? done.adler
+                        : static_cast<std::uint32_t>(adler32_combine(
+                              m_adler, done.adler, static_cast<z_off_t>(m_pieces.Bytes(piece))));
+        const std::size_t length =
+            done.deflated.size() + (first ? kZlibHeaderBytes : 0) + (last ? kZlibSumBytes : 0);
+        PutBig32(m_file, static_cast<std::uint32_t>(length));
+        const std::size_t start = m_file.size();
+        m_file.insert(m_file.end(), {'I', 'D', 'A', 'T'});
+        if (first) {
+            m_file.insert(m_file.end(), {0x78, 0x9C});  // deflate, 32 KiB window, default level
+        }
+        m_file.insert(m_file.end(), done.deflated.begin(), done.deflated.end());
+        if (last) {
+            PutBig32(m_file, m_adler);
+        }
+        PutBig32(m_file, libdeflate_crc32(0, m_file.data() + start, length + 4));
+    }
+
+    FileBytes& m_file;
+    const Pieces& m_pieces;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Done> m_done;
+    std::vector<FileBytes> m_spares;
+    std::size_t m_spareCount;  // blocks not made yet
+    std::size_t m_nextToTake = 0;
+    std::size_t m_nextToWrite = 0;
+    std::uint32_t m_adler = 1;
+    bool m_failed = false;
+};
+
+// One thread's share: filters and deflates pieces until none is left.
+void DeflatePieces(const Bitmap& bitmap, const Pieces& pieces, int level, PieceLine& line) {
+    RowFilter filter(bitmap);
+    const Compressor compressor = MakeCompressor(level);
+    std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[pieces.Bytes(0)]);
+    std::size_t piece = 0;
+    FileBytes out;
+    while (line.Take(piece, out)) {
+        const std::size_t size = pieces.Bytes(piece);
+        filter.Filter(pieces.FirstRow(piece), pieces.Rows(piece), filtered.get());
+        if (!Deflate(compressor.get(), filtered.get(), size, out) ||
+            (piece + 1 < pieces.count && !JoinableEnd(out, size))) {
+            line.Fail();
+            return;
+        }
+        line.Give(piece, std::move(out), libdeflate_adler32(1, filtered.get(), size));
+        out = FileBytes();
+    }
+}
+
+// The file's size at most: the headers and every piece at libdeflate's bound.
+std::size_t FileBound(const Pieces& pieces) {
+    std::size_t bytes = 128;
+    for (std::size_t piece = 0; piece < pieces.count; ++piece) {
+        bytes += libdeflate_deflate_compress_bound(nullptr, pieces.Bytes(piece)) + kJoinBytes +
+                 kChunkFrameBytes;
+    }
+    return bytes + kZlibHeaderBytes + kZlibSumBytes;
+}
+
 }  // namespace
 
 bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
@@ -244,43 +365,10 @@ bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
     if (width == 0 || height == 0) {
         return Fail(why, "encoding the PNG file failed: a PNG picture has at least one pixel");
     }
-    const std::size_t line = 4 * width + 1;
-    const std::size_t total = line * height;
-    std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[total + 1]);
-    if (!filtered) {
-        return Fail(why, "encoding the PNG file failed: out of memory");
-    }
-
-    Band bands[2];
-    const bool banded = total >= kBandedBytes && height >= 2 && ThreadCount() > 1;
-    bands[0].rows = banded ? std::max<std::size_t>(1, height * kTopBandPercent / 100) : height;
-    bands[1].firstRow = bands[0].rows;
-    bands[1].rows = height - bands[0].rows;
-    const int count = banded ? 2 : 1;
-    ParallelFor(count, [&](int b) {
-        Band& band = bands[b];
-        std::uint8_t* start = filtered.get() + band.firstRow * line;
-        const std::size_t size = band.rows * line;
-        // Nothing may leave a worker thread but the result.
-        try {
-            band.ok = FilterBand(bitmap, band, start) && DeflateBand(band, start, size) &&
-                      (b == count - 1 || JoinableEnd(band.deflated, size));
-        } catch (const std::bad_alloc&) {
-            band.ok = false;
-        }
-    });
-    if (!bands[0].ok || (banded && !bands[1].ok)) {
-        return Fail(why, "encoding the PNG file failed: out of memory");
-    }
-    filtered.reset();
-
+    const Pieces pieces(width, height);
     try {
-        std::size_t streamBytes = 2 + 4;
-        for (int b = 0; b < count; ++b) {
-            streamBytes += bands[b].deflated.size();
-        }
         file.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-        file.reserve(streamBytes + (streamBytes / kChunkData + 1) * 12 + 128);
+        file.reserve(FileBound(pieces));  // address space only, until written
         std::vector<std::uint8_t> header;
         PutBig32(header, static_cast<std::uint32_t>(width));
         PutBig32(header, static_cast<std::uint32_t>(height));
@@ -291,24 +379,21 @@ bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
             const std::uint8_t significant[4] = {8, 8, 8, 8};
             PutChunk(file, "sBIT", significant, 4);
         }
-        // The zlib stream: header (deflate, 32 KiB window, default level), the
-        // bands' blocks, and the sum of all the data.
-        IdatWriter idat(file);
-        const std::uint8_t zlibHeader[2] = {0x78, 0x9C};
-        idat.Add(zlibHeader, 2);
-        std::uint32_t adler = bands[0].adler;
-        for (int b = 0; b < count; ++b) {
-            idat.Add(bands[b].deflated.data(), bands[b].deflated.size());
-            bands[b].deflated = FileBytes();
-            if (b > 0) {
-                adler = static_cast<std::uint32_t>(adler32_combine(
-                    adler, bands[b].adler, static_cast<z_off_t>(bands[b].rows * line)));
+
+        const int level = ChooseLevel(bitmap, pieces);
+        const int threads = static_cast<int>(std::min<std::size_t>(ThreadCount(), pieces.count));
+        PieceLine line(file, pieces, 2 * static_cast<std::size_t>(threads));
+        ParallelFor(threads, [&](int) {
+            // Nothing may leave a worker thread.
+            try {
+                DeflatePieces(bitmap, pieces, level, line);
+            } catch (const std::bad_alloc&) {
+                line.Fail();
             }
+        });
+        if (!line.Finished()) {
+            return Fail(why, "encoding the PNG file failed: out of memory");
         }
-        std::vector<std::uint8_t> sum;
-        PutBig32(sum, adler);
-        idat.Add(sum.data(), sum.size());
-        idat.Finish();
         PutChunk(file, "IEND", nullptr, 0);
     } catch (const std::bad_alloc&) {
         return Fail(why, "encoding the PNG file failed: out of memory");
