@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/common/large_block.h"
 
-#include <cstdint>
 #include <cstdlib>
 
 // Sanitized builds keep every block on the heap, where the sanitizer guards
@@ -16,43 +15,22 @@ namespace vellum {
 namespace {
 
 #ifdef VELLUM_MAPPED_BLOCKS
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Smaller blocks come from the heap: their faults are few, and a mapping of
-// its own would round each of them up to a whole 2 MiB page.
+// Smaller blocks come from the heap; larger ones are mapped straight from the
+// system, and go back to it when freed.
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
 
 bool IsMapped(std::size_t bytes) {
     return bytes >= kMappedFrom;
 }
 
-std::size_t MappedLength(std::size_t bytes) {
-    return (bytes + kHugePage - 1) & ~(kHugePage - 1);
-}
-
-// Maps one page more than needed and trims the ends, so the block starts on a
-// 2 MiB boundary where the kernel can back it with large pages.
-void* MapAligned(std::size_t bytes) {
-    if (bytes > static_cast<std::size_t>(-1) - 2 * kHugePage) {
-        return nullptr;
-    }
-    const std::size_t length = MappedLength(bytes);
-    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        return nullptr;
-    }
-    const auto raw = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (raw + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
-    const std::size_t head = start - raw;
-    if (head > 0) {
-        munmap(mapped, head);
-    }
-    if (kHugePage - head > 0) {
-        munmap(reinterpret_cast<void*>(start + length), kHugePage - head);
-    }
-    // Only a hint: without large pages the block still works.
-    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(start);
+// Plain 4 KiB pages on purpose. In a virtual machine whose host takes back
+// the guest's free memory a few seconds after it is freed, a fresh 2 MiB page
+// must be backed anew by the host: first touching 96 MB of them took 1.1 s
+// after a 3 s pause, 14 ms right after another run. 4 KiB pages took 35 to
+// 90 ms either way, and a user's commands come seconds apart.
+void* Map(std::size_t bytes) {
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
 }
 #endif
 
@@ -61,7 +39,7 @@ void* MapAligned(std::size_t bytes) {
 void* AllocateLargeBlock(std::size_t bytes) noexcept {
 #ifdef VELLUM_MAPPED_BLOCKS
     if (IsMapped(bytes)) {
-        return MapAligned(bytes);  // fresh mappings read as zeros
+        return Map(bytes);  // fresh mappings read as zeros
     }
 #endif
     return std::calloc(bytes > 0 ? bytes : 1, 1);
@@ -73,7 +51,7 @@ void FreeLargeBlock(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
     }
 #ifdef VELLUM_MAPPED_BLOCKS
     if (IsMapped(bytes)) {
-        munmap(block, MappedLength(bytes));
+        munmap(block, bytes);
         return;
     }
 #else

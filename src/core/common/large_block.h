@@ -10,12 +10,10 @@
 
 namespace vellum {
 
-// Blocks for pictures, planes and snapshots: tens of megabytes each, filled
-// once and then swept again and again. On Linux the larger ones are mapped
-// straight from the system and asked for 2 MiB pages, so that touching a
-// fresh block costs one page fault per 2 MiB instead of one per 4 KiB; in a
-// virtual machine a fault costs microseconds, and a 48 MB picture used to
-// spend more time faulting in than being decoded.
+// Blocks for pictures, planes, snapshots and whole files: tens of megabytes
+// each. On Linux the larger ones are mapped straight from the system, so a
+// block that is freed goes back at once and a block reserved for a file
+// costs nothing until it is written.
 
 // A zero-filled block of `bytes` bytes, or nullptr when the memory is not
 // there. Give it back with FreeLargeBlock and the same size.
