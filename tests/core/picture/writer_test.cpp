@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/thread_pool.h"
@@ -135,6 +140,81 @@ TEST(PngWriter, TheFileIsTheSameOnAnyNumberOfThreads) {
         EXPECT_TRUE(PngWriter().Encode(picture) == alone);
     }
     SetThreadCount(0);
+}
+
+// The bytes of writable private memory the process holds now.
+rlim_t DataNow() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long long kilobytes = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmData:", 0) == 0) {
+            kilobytes = std::atoll(line.c_str() + 7);
+        }
+    }
+    return static_cast<rlim_t>(kilobytes) << 10;
+}
+
+// Encodes the picture in a child whose writable memory is capped `extra`
+// bytes above what it holds, on a thread of its own whose pool is made
+// before the cap. 0: the file was written whole, 1: the writer said it ran
+// out of memory, anything else a fault.
+int EncodeUnderCap(const Bitmap& picture, rlim_t extra) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(60);  // a thread left waiting ends the child instead of the run
+        int verdict = 3;
+        std::thread([&] {
+            SetThreadCount(2);
+            FileBytes file;
+            std::string why;
+            // A small picture starts the pool's worker and leaves no large
+            // buffers behind for the capped attempt to reuse.
+            EncodePng(NoisyPicture(400, 1, 1), file, why);
+            file = FileBytes();
+            rlimit original{};
+            getrlimit(RLIMIT_DATA, &original);
+            const rlimit cap{DataNow() + extra, original.rlim_max};
+            setrlimit(RLIMIT_DATA, &cap);
+            const bool encoded = EncodePng(picture, file, why);
+            setrlimit(RLIMIT_DATA, &original);  // room to read the file back
+            if (encoded) {
+                Bitmap back;
+                verdict = ReadPng(file.data(), file.size(), back, why) &&
+                                  AllPixels(back) == AllPixels(picture)
+                              ? 0
+                              : 2;
+            } else {
+                verdict = why == "encoding the PNG file failed: out of memory" ? 1 : 2;
+            }
+        }).join();
+        _exit(verdict);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+}
+
+// Memory that runs out part way, at a different point each time: every
+// attempt either writes the whole picture or says it ran out of memory, and
+// no thread is left waiting for a piece that will never come. The caps step
+// up to the first that is enough, then through the mebibyte below it.
+TEST(PngWriter, RunningOutOfMemoryPartWayFailsCleanlyOnEveryThread) {
+#if defined(__SANITIZE_ADDRESS__) || defined(VELLUM_SANITIZED)
+    GTEST_SKIP() << "the sanitizers take more memory than the cap allows";
+#endif
+    const Bitmap picture = NoisyPicture(1500, 9, 5);
+    constexpr rlim_t kMiB = 1 << 20;
+    rlim_t enough = 0;
+    for (rlim_t extra = 0; extra <= 64 * kMiB && enough == 0; extra += kMiB) {
+        const int verdict = EncodeUnderCap(picture, extra);
+        ASSERT_LE(verdict, 1) << extra;
+        enough = verdict == 0 ? extra : 0;
+    }
+    ASSERT_GT(enough, 0u);
+    for (rlim_t extra = enough - kMiB; extra < enough; extra += kMiB / 16) {
+        EXPECT_LE(EncodeUnderCap(picture, extra), 1) << extra;
+    }
 }
 
 // A 32-bit BMP usually holds 0 in every fourth byte, with has alpha clear:
