@@ -69,7 +69,11 @@ std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPictu
     if (std::optional<std::string> refusal = Refusal(session)) {
         return refusal;
     }
-    for (const ParsedStep& step : plan.steps) {
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        const ParsedStep& step = plan.steps[i];
+        if (LastApplyOfPlanes(plan.steps, i)) {  // the save that follows reads none
+            session.Dialog().KeepNoPlanesAfterNextApply();
+        }
         const bool ran = step.def->run(session, step.args);
         if (std::optional<std::string> refusal = Refusal(session)) {
             return refusal;

@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
     if (!AnyStepRestores(steps)) {
         session.Dialog().SkipUndoCopies();
     }
-    for (const ParsedStep& step : steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const ParsedStep& step = steps[i];
+        if (LastApplyOfPlanes(steps, i)) {
+            session.Dialog().KeepNoPlanesAfterNextApply();
+        }
         const bool ran = step.def->run(session, step.args);
         bool stop = !ran;
         for (const std::string& message : session.Ui().TakeMessages()) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "cli/argument_parsing.h"
 #include "cli/plot_rendering.h"
@@ -314,6 +316,24 @@ std::string HelpText() {
 
 bool IsSuccessMessage(const std::string& text) {
     return text.rfind("Picture saved as ", 0) == 0 || text == "Project saved";
+}
+
+bool LastApplyOfPlanes(const std::vector<ParsedStep>& steps, std::size_t index) {
+    if (index >= steps.size() || std::string(steps[index].def->name) != "--apply") {
+        return false;
+    }
+    // Steps that read the picture or the filter only; any other might read
+    // the planes, or change what a later reading would find.
+    static const char* const kReadNoPlanes[] = {"--save", "--clipboard", "--save-project",
+                                                "--response", "--plot"};
+    for (std::size_t later = index + 1; later < steps.size(); ++later) {
+        const std::string name = steps[later].def->name;
+        if (std::find(std::begin(kReadNoPlanes), std::end(kReadNoPlanes), name) ==
+            std::end(kReadNoPlanes)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AnyStepRestores(const std::vector<ParsedStep>& steps) {

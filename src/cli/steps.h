@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct ParsedStep {
 const std::vector<StepDef>& StepTable();
 // Whether any step brings back a kept state of the picture (--undo, --redo).
 bool AnyStepRestores(const std::vector<ParsedStep>& steps);
+// Whether steps[index] is an --apply after which no step reads the filter's
+// working planes (only saves, plots and the response follow), so that it
+// may keep none.
+bool LastApplyOfPlanes(const std::vector<ParsedStep>& steps, std::size_t index);
 // Parses the whole command line before anything runs; false with `why` on a
 // usage error.
 bool ParseSteps(const std::vector<std::string>& words, std::vector<ParsedStep>& steps,

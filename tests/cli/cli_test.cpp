@@ -50,6 +50,31 @@ TEST_F(CliTest, FilterSessionSavesWhatTheCoreComputes) {
     EXPECT_NE(settings.find("DefaultFilterFileName=" + filter), std::string::npos) << settings;
 }
 
+// The first Apply leaves its planes for the second, which filters Y twice
+// and U once; only the last Apply, followed by the save alone, keeps none.
+TEST_F(CliTest, ASecondApplyFiltersThePlanesTheFirstLeft) {
+    const std::string picture = WritePicture("photo.bmp", 12, 9);
+    const std::string filter = m_dir.Write("lowpass.txt", "0.25\n0.5\n0.25\n");
+    const std::string out = m_dir.File("out.bmp");
+    const RunResult run = Run({"--load", picture, "--filter", filter, "--yuv", "--channels", "Y",
+                               "--apply", "--channels", "YU", "--apply", "--save", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+
+    Bitmap expected;
+    Read(picture, expected);
+    FilterSpec spec;
+    ASSERT_TRUE(spec.Read(filter));
+    FilterEngine engine;
+    engine.Attach(expected);
+    engine.SelectYUV(1, 0, 0);
+    engine.ApplyFIR(spec.GetCoefficients(), spec.GetLength(), true, false, 0.0f, 1.0f);
+    engine.SelectYUV(1, 1, 0);
+    engine.ApplyFIR(spec.GetCoefficients(), spec.GetLength(), true, false, 0.0f, 1.0f);
+    Bitmap saved;
+    Read(out, saved);
+    EXPECT_EQ(Pixels(saved), Pixels(expected));
+}
+
 TEST_F(CliTest, EffectsAndUndoSession) {
     const std::string picture = WritePicture("a.bmp", 10, 7);
     const std::string out = m_dir.File("b.bmp");

@@ -30,11 +30,15 @@ bool FilterEngine::EnsurePlanes() {
     return HasPicture() && (m_planesValid || BuildPlanes());
 }
 
-bool FilterEngine::BuildPlanes() {
+void FilterEngine::DropPlanes() {
     m_planesValid = false;
     for (auto& plane : m_planes) {
         plane.reset();
     }
+}
+
+bool FilterEngine::BuildPlanes() {
+    DropPlanes();
     if (!HasPicture()) {
         return false;
     }
@@ -42,15 +46,32 @@ bool FilterEngine::BuildPlanes() {
         // One spare sample so that an empty picture still has planes.
         plane = MakeLargeArray<float>(m_sampleCount + 1);
         if (!plane) {
-            for (auto& other : m_planes) {
-                other.reset();
-            }
+            DropPlanes();
             return false;
         }
     }
     ReadPlanes(m_bitmap->GetRowTable(), m_width, m_height, m_matrix, m_planes[0].get(),
                m_planes[1].get(), m_planes[2].get());
     m_planesValid = true;
+    return true;
+}
+
+bool FilterEngine::BuildPlanesOfChannelsOn() {
+    DropPlanes();
+    if (!HasPicture()) {
+        return false;
+    }
+    for (int p = 0; p < 3; ++p) {
+        if (m_channelOn[p]) {
+            m_planes[p] = MakeLargeArray<float>(m_sampleCount + 1);
+            if (!m_planes[p]) {
+                DropPlanes();
+                return false;
+            }
+        }
+    }
+    ReadPlanes(m_bitmap->GetRowTable(), m_width, m_height, m_matrix, m_planes[0].get(),
+               m_planes[1].get(), m_planes[2].get());
     return true;
 }
 

@@ -52,6 +52,14 @@ class FilterEngine {
 
     bool ApplyFIR(const double* coefficients, int count, bool horizontal, bool eraseUnchecked,
                   float originalWeight, float filteredWeight);
+    // For a caller that knows nothing reads the planes after the next
+    // ApplyFIR (the runner, which has all its steps before the first runs).
+    // If the planes are not built by then, that ApplyFIR builds only the
+    // planes of the channels that are on, reads the others from each pixel
+    // as it rewrites it, and keeps no planes afterwards. The picture comes
+    // out the same, bit for bit, from a third of the memory when one
+    // channel is filtered.
+    void KeepNoPlanesAfterNextApply();
     // False, with nothing changed, also when the second picture is not a
     // 32-bit picture of the attached picture's size.
     bool MixPicture(const Bitmap& second, float originalWeight, float filteredWeight);
@@ -91,6 +99,10 @@ class FilterEngine {
     bool HasPicture() const;
     // The planes, built now if they are not valid; false when they cannot be had.
     bool EnsurePlanes();
+    // Only the planes of the channels that are on, built now; the planes
+    // stay not valid. False when they cannot be had.
+    bool BuildPlanesOfChannelsOn();
+    void DropPlanes();
     // Runs a line pass over each selected plane with the progress of `lines`
     // lines a plane: each plane whole, so that the threads share it in
     // chunks, the progress following the lines done.
@@ -106,6 +118,7 @@ class FilterEngine {
     bool m_channelOn[3] = {false, false, false};
     ColorMatrix m_matrix = ColorMatrix::kRgb;
     ProgressFactory* m_progressFactory = nullptr;
+    bool m_keepNoPlanesAfterApply = false;
 };
 
 // The one rule by which a value becomes a colour byte: below 0 or not a

@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/filter/filter_engine.h"
 #include "core/filter/fir_pass.h"
+#include "core/filter/plane_kernels.h"
 
 namespace vellum {
 
+void FilterEngine::KeepNoPlanesAfterNextApply() {
+    m_keepNoPlanesAfterApply = true;
+}
+
 bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizontal,
                             bool eraseUnchecked, float originalWeight, float filteredWeight) {
-    if (!EnsurePlanes()) {
+    // Planes that no one reads again need not be kept, and those of the
+    // channels that are off need not be built.
+    const bool keepNoPlanes = std::exchange(m_keepNoPlanesAfterApply, false) && !m_planesValid;
+    if (keepNoPlanes ? !BuildPlanesOfChannelsOn() : !EnsurePlanes()) {
         return false;
     }
     const int selected = CountChannelsOn();
@@ -21,10 +30,13 @@ bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizont
     // cannot run leaves the planes and the picture as they were.
     LineBuffers buffers;
     if (filtering && !buffers.Allocate(lineLength, count / 2)) {
+        if (keepNoPlanes) {
+            DropPlanes();
+        }
         return false;
     }
 
-    if (eraseUnchecked) {
+    if (eraseUnchecked && !keepNoPlanes) {
         for (int p = 0; p < 3; ++p) {
             if (!m_channelOn[p]) {
                 std::fill_n(m_planes[p].get(), m_sampleCount, 0.0f);
@@ -43,7 +55,16 @@ bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizont
         });
     }
 
-    Compose(originalWeight, filteredWeight);
+    if (keepNoPlanes) {
+        // The planes of the channels that are off are missing: erased, or
+        // read from each pixel before it is rewritten.
+        ComposeRows(m_bitmap->GetRowTable(), m_width, m_height, m_planes[0].get(),
+                    m_planes[1].get(), m_planes[2].get(), m_matrix, originalWeight, filteredWeight,
+                    eraseUnchecked ? MissingPlanes::kZeros : MissingPlanes::kReadFromPicture);
+        DropPlanes();
+    } else {
+        Compose(originalWeight, filteredWeight);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/filter/plane_kernels.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/common/thread_pool.h"
@@ -45,6 +46,24 @@ void ReadPixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float*
     }
 }
 
+// Rows with planes left out go in chunks through a few samples of scratch.
+constexpr int kChunk = 1024;
+
+template <typename Plane>
+Plane* OrScratch(Plane* plane, int x, float* scratch) {
+    return plane != nullptr ? plane + x : scratch;
+}
+
+void ReadSomePixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float* plane0,
+                    float* plane1, float* plane2) {
+    float scratch[3][kChunk];
+    for (int x = 0; x < width; x += kChunk) {
+        ReadPixels(pixel + 4 * static_cast<std::size_t>(x), std::min(kChunk, width - x), matrix,
+                   OrScratch(plane0, x, scratch[0]), OrScratch(plane1, x, scratch[1]),
+                   OrScratch(plane2, x, scratch[2]));
+    }
+}
+
 }  // namespace
 
 void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
@@ -53,10 +72,16 @@ void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMat
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
+    const bool whole = plane0 != nullptr && plane1 != nullptr && plane2 != nullptr;
     SplitWork(static_cast<std::size_t>(height), w, 1, [&](std::size_t first, std::size_t count) {
         for (std::size_t y = first; y < first + count; ++y) {
             const std::size_t at = y * w;
-            ReadPixels(rows[y], width, matrix, plane0 + at, plane1 + at, plane2 + at);
+            if (whole) {
+                ReadPixels(rows[y], width, matrix, plane0 + at, plane1 + at, plane2 + at);
+            } else {
+                ReadSomePixels(rows[y], width, matrix, plane0 ? plane0 + at : nullptr,
+                               plane1 ? plane1 + at : nullptr, plane2 ? plane2 + at : nullptr);
+            }
         }
     });
 }
@@ -137,20 +162,45 @@ void ComposePixels(std::uint8_t* pixel, int width, const float* plane0, const fl
     }
 }
 
+void ComposeSomePixels(std::uint8_t* pixel, int width, const float* plane0, const float* plane1,
+                       const float* plane2, ColorMatrix matrix, MissingPlanes missing,
+                       float originalWeight, float filteredWeight) {
+    float scratch[3][kChunk];
+    if (missing == MissingPlanes::kZeros) {
+        std::fill(&scratch[0][0], &scratch[0][0] + 3 * kChunk, 0.0f);
+    }
+    for (int x = 0; x < width; x += kChunk, pixel += 4 * kChunk) {
+        const int count = std::min(kChunk, width - x);
+        if (missing == MissingPlanes::kReadFromPicture) {
+            ReadPixels(pixel, count, matrix, scratch[0], scratch[1], scratch[2]);
+        }
+        ComposePixels(pixel, count, OrScratch(plane0, x, scratch[0]),
+                      OrScratch(plane1, x, scratch[1]), OrScratch(plane2, x, scratch[2]), matrix,
+                      originalWeight, filteredWeight);
+    }
+}
+
 }  // namespace
 
 void ComposeRows(std::uint8_t* const* rows, int width, int height, const float* plane0,
                  const float* plane1, const float* plane2, ColorMatrix matrix, float originalWeight,
-                 float filteredWeight) {
+                 float filteredWeight, MissingPlanes missing) {
     if (width <= 0 || height <= 0) {
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
+    const bool whole = plane0 != nullptr && plane1 != nullptr && plane2 != nullptr;
     SplitWork(static_cast<std::size_t>(height), w, 1, [&](std::size_t first, std::size_t count) {
         for (std::size_t y = first; y < first + count; ++y) {
             const std::size_t at = y * w;
-            ComposePixels(rows[y], width, plane0 + at, plane1 + at, plane2 + at, matrix,
-                          originalWeight, filteredWeight);
+            if (whole) {
+                ComposePixels(rows[y], width, plane0 + at, plane1 + at, plane2 + at, matrix,
+                              originalWeight, filteredWeight);
+            } else {
+                ComposeSomePixels(rows[y], width, plane0 ? plane0 + at : nullptr,
+                                  plane1 ? plane1 + at : nullptr, plane2 ? plane2 + at : nullptr,
+                                  matrix, missing, originalWeight, filteredWeight);
+            }
         }
     });
 }

@@ -36,7 +36,7 @@ inline double BlueOf(double y, double u, double /*v*/) {
 }
 
 // Fills the planes with red, green, blue (RGB) or Y, U, V (YUV) of the
-// picture, each rounded to float.
+// picture, each rounded to float. A null plane is left out.
 void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
                 float* plane0, float* plane1, float* plane2);
 
@@ -45,11 +45,15 @@ void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMat
 void RgbToYuv(float* plane0, float* plane1, float* plane2, std::size_t count);
 void YuvToRgb(float* plane0, float* plane1, float* plane2, std::size_t count);
 
+// Where ComposeRows finds a null plane: the samples ReadPlanes would read
+// from the pixel, taken just before the pixel is rewritten, or zeros.
+enum class MissingPlanes : std::uint8_t { kReadFromPicture, kZeros };
+
 // Rewrites red, green and blue of every pixel as
 // ClampToByte(float(old x originalWeight + f x filteredWeight)), f being the
 // plane sample (RGB) or the inverse matrix in double (YUV).
 void ComposeRows(std::uint8_t* const* rows, int width, int height, const float* plane0,
                  const float* plane1, const float* plane2, ColorMatrix matrix, float originalWeight,
-                 float filteredWeight);
+                 float filteredWeight, MissingPlanes missing = MissingPlanes::kReadFromPicture);
 
 }  // namespace vellum

@@ -128,6 +128,13 @@ class CVellumDlg : public DialogHandler,
     const UndoHistory& GetUndo() const { return m_undo; }
     // A script with no Undo or Redo step keeps no copies of the picture.
     void SkipUndoCopies() { m_undo.SkipCopies(); }
+    // A script whose next Apply Filter is the last step to read the planes
+    // (no engine before a picture is loaded: that Apply only says so).
+    void KeepNoPlanesAfterNextApply() {
+        if (m_engine) {
+            m_engine->KeepNoPlanesAfterNextApply();
+        }
+    }
     float GetOriginalWeight() const { return m_originalWeight; }
     float GetFilteredWeight() const { return m_filteredWeight; }
     CPicWnd* GetPictureWnd() const { return m_pictureWnd; }

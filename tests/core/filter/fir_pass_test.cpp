@@ -327,6 +327,63 @@ TEST(ApplyFIR, MatchesTheReferenceOnEverySelectedPlane) {
     }
 }
 
+std::vector<std::uint8_t> PictureBytes(const Bitmap& picture) {
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const std::uint8_t* row = picture.GetRowTable()[y];
+        bytes.insert(bytes.end(), row, row + 4 * picture.GetWidth());
+    }
+    return bytes;
+}
+
+// An Apply that keeps no planes leaves the same picture as one that keeps
+// them, for either matrix, any channels, direction and erasing, on rows wider
+// than the chunks the missing planes are read in; it keeps no planes, and
+// the Apply after it keeps them again.
+TEST(ApplyFIR, KeepingNoPlanesLeavesTheSamePicture) {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const int width = 2500;
+    const int height = 4;
+    std::vector<Rgb> pixels(width * height);
+    for (Rgb& p : pixels) {
+        p = {static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)),
+             static_cast<std::uint8_t>(byte(random))};
+    }
+    const std::vector<double> taps = {0.1, -0.3, 0.9, 0.4, -0.2};
+    const int channelSets[][3] = {{1, 0, 0}, {0, 1, 1}, {1, 1, 1}, {0, 0, 0}};
+    for (bool yuv : {false, true}) {
+        for (const auto& on : channelSets) {
+            for (bool horizontal : {true, false}) {
+                for (bool erase : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << yuv << on[0] << on[1] << on[2] << horizontal << erase);
+                    Bitmap kept = MakePicture(width, height, pixels);
+                    Bitmap lean = MakePicture(width, height, pixels);
+                    FilterEngine keeping;
+                    FilterEngine keepingNone;
+                    keeping.Attach(kept);
+                    keepingNone.Attach(lean);
+                    for (FilterEngine* engine : {&keeping, &keepingNone}) {
+                        yuv ? engine->SelectYUV(on[0], on[1], on[2])
+                            : engine->SelectRGB(on[0], on[1], on[2]);
+                    }
+                    keepingNone.KeepNoPlanesAfterNextApply();
+                    for (FilterEngine* engine : {&keeping, &keepingNone}) {
+                        ASSERT_TRUE(
+                            engine->ApplyFIR(taps.data(), 5, horizontal, erase, 0.3f, 0.8f));
+                    }
+                    EXPECT_TRUE(PictureBytes(lean) == PictureBytes(kept));
+                    EXPECT_FALSE(keepingNone.ArePlanesValid());
+                    ASSERT_TRUE(
+                        keepingNone.ApplyFIR(taps.data(), 5, horizontal, erase, 0.3f, 0.8f));
+                    EXPECT_TRUE(keepingNone.ArePlanesValid());
+                }
+            }
+        }
+    }
+}
+
 TEST(ApplyFIR, NonFiniteCoefficientsEndInClampToByte) {
     Bitmap picture = MakePicture(3, 1, {{0, 10, 20}, {30, 40, 50}, {60, 70, 0}});
     FilterEngine engine;
