@@ -231,12 +231,13 @@ int ChooseLevel(const Bitmap& bitmap, const Pieces& pieces) {
 // Hands out the pieces in order to the threads that deflate them, and puts
 // the deflated pieces into the file in order, whichever thread finishes
 // first: the thread that brings the next piece due writes it, and every piece
-// after it that is waiting. A few spare output blocks let a thread that is
-// ahead go on with its next piece instead of waiting for the one before.
+// after it that is waiting. A few output blocks more than threads let a
+// thread that is ahead go on with its next piece instead of waiting for the
+// one before; beyond them it waits until a block is written out.
 class PieceLine {
   public:
-    PieceLine(FileBytes& file, const Pieces& pieces, std::size_t spares)
-        : m_file(file), m_pieces(pieces), m_done(pieces.count), m_spares(spares) {}
+    PieceLine(FileBytes& file, const Pieces& pieces, std::size_t blocks)
+        : m_file(file), m_pieces(pieces), m_done(pieces.count), m_blocksToMake(blocks) {}
 
     // The next piece to deflate and a block for its output; false when
     // there is none left or a piece failed.
@@ -244,7 +245,7 @@ class PieceLine {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] {
             return m_failed || m_nextToTake == m_pieces.count || !m_spares.empty() ||
-                   m_spareCount > 0;
+                   m_blocksToMake > 0;
         });
         if (m_failed || m_nextToTake == m_pieces.count) {
             return false;
@@ -254,7 +255,7 @@ class PieceLine {
             out = std::move(m_spares.back());
             m_spares.pop_back();
         } else {
-            --m_spareCount;  // a new block
+            --m_blocksToMake;  // `out` grows into a new one
         }
         return true;
     }
@@ -316,8 +317,8 @@ class PieceLine {
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Done> m_done;
-    std::vector<FileBytes> m_spares;
-    std::size_t m_spareCount;  // blocks not made yet
+    std::vector<FileBytes> m_spares;  // output blocks written out, to be reused
+    std::size_t m_blocksToMake;       // output blocks not made yet
     std::size_t m_nextToTake = 0;
     std::size_t m_nextToWrite = 0;
     std::uint32_t m_adler = 1;
