@@ -30,37 +30,20 @@ void ReadPixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float*
         x = static_cast<int>(ReadRowVector(pixel, static_cast<std::size_t>(width),
                                            matrix == ColorMatrix::kYuv, plane0, plane1, plane2));
     }
+    const bool yuv = matrix == ColorMatrix::kYuv;
     for (pixel += 4 * static_cast<std::size_t>(x); x < width; ++x, pixel += 4) {
         const float r = pixel[2];
         const float g = pixel[1];
         const float b = pixel[0];
-        if (matrix == ColorMatrix::kRgb) {
-            plane0[x] = r;
-            plane1[x] = g;
-            plane2[x] = b;
-        } else {
-            plane0[x] = static_cast<float>(LumaOf(r, g, b));
-            plane1[x] = static_cast<float>(BlueDifferenceOf(r, g, b));
-            plane2[x] = static_cast<float>(RedDifferenceOf(r, g, b));
+        if (plane0 != nullptr) {
+            plane0[x] = yuv ? static_cast<float>(LumaOf(r, g, b)) : r;
         }
-    }
-}
-
-// Rows with planes left out go in chunks through a few samples of scratch.
-constexpr int kChunk = 1024;
-
-template <typename Plane>
-Plane* OrScratch(Plane* plane, int x, float* scratch) {
-    return plane != nullptr ? plane + x : scratch;
-}
-
-void ReadSomePixels(const std::uint8_t* pixel, int width, ColorMatrix matrix, float* plane0,
-                    float* plane1, float* plane2) {
-    float scratch[3][kChunk];
-    for (int x = 0; x < width; x += kChunk) {
-        ReadPixels(pixel + 4 * static_cast<std::size_t>(x), std::min(kChunk, width - x), matrix,
-                   OrScratch(plane0, x, scratch[0]), OrScratch(plane1, x, scratch[1]),
-                   OrScratch(plane2, x, scratch[2]));
+        if (plane1 != nullptr) {
+            plane1[x] = yuv ? static_cast<float>(BlueDifferenceOf(r, g, b)) : g;
+        }
+        if (plane2 != nullptr) {
+            plane2[x] = yuv ? static_cast<float>(RedDifferenceOf(r, g, b)) : b;
+        }
     }
 }
 
@@ -72,16 +55,11 @@ void ReadPlanes(const std::uint8_t* const* rows, int width, int height, ColorMat
         return;
     }
     const std::size_t w = static_cast<std::size_t>(width);
-    const bool whole = plane0 != nullptr && plane1 != nullptr && plane2 != nullptr;
     SplitWork(static_cast<std::size_t>(height), w, 1, [&](std::size_t first, std::size_t count) {
         for (std::size_t y = first; y < first + count; ++y) {
             const std::size_t at = y * w;
-            if (whole) {
-                ReadPixels(rows[y], width, matrix, plane0 + at, plane1 + at, plane2 + at);
-            } else {
-                ReadSomePixels(rows[y], width, matrix, plane0 ? plane0 + at : nullptr,
-                               plane1 ? plane1 + at : nullptr, plane2 ? plane2 + at : nullptr);
-            }
+            ReadPixels(rows[y], width, matrix, plane0 ? plane0 + at : nullptr,
+                       plane1 ? plane1 + at : nullptr, plane2 ? plane2 + at : nullptr);
         }
     });
 }
@@ -162,6 +140,15 @@ void ComposePixels(std::uint8_t* pixel, int width, const float* plane0, const fl
     }
 }
 
+// Compose with planes left out takes the rows in chunks, through a few
+// samples of scratch.
+constexpr int kChunk = 1024;
+
+template <typename Plane>
+Plane* OrScratch(Plane* plane, int x, float* scratch) {
+    return plane != nullptr ? plane + x : scratch;
+}
+
 void ComposeSomePixels(std::uint8_t* pixel, int width, const float* plane0, const float* plane1,
                        const float* plane2, ColorMatrix matrix, MissingPlanes missing,
                        float originalWeight, float filteredWeight) {
@@ -172,7 +159,8 @@ void ComposeSomePixels(std::uint8_t* pixel, int width, const float* plane0, cons
     for (int x = 0; x < width; x += kChunk, pixel += 4 * kChunk) {
         const int count = std::min(kChunk, width - x);
         if (missing == MissingPlanes::kReadFromPicture) {
-            ReadPixels(pixel, count, matrix, scratch[0], scratch[1], scratch[2]);
+            ReadPixels(pixel, count, matrix, plane0 ? nullptr : scratch[0],
+                       plane1 ? nullptr : scratch[1], plane2 ? nullptr : scratch[2]);
         }
         ComposePixels(pixel, count, OrScratch(plane0, x, scratch[0]),
                       OrScratch(plane1, x, scratch[1]), OrScratch(plane2, x, scratch[2]), matrix,

@@ -146,9 +146,15 @@ HWY_INLINE std::size_t ReadRgbRow(const std::uint32_t* words, std::size_t count,
         const auto red = hn::And(hn::ShiftRight<16>(p), mask);
         const auto green = hn::And(hn::ShiftRight<8>(p), mask);
         const auto blue = hn::And(p, mask);
-        hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, red)), df, plane0 + i);
-        hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, green)), df, plane1 + i);
-        hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, blue)), df, plane2 + i);
+        if (plane0 != nullptr) {
+            hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, red)), df, plane0 + i);
+        }
+        if (plane1 != nullptr) {
+            hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, green)), df, plane1 + i);
+        }
+        if (plane2 != nullptr) {
+            hn::StoreU(hn::ConvertTo(df, hn::BitCast(di, blue)), df, plane2 + i);
+        }
     }
     return i;
 }
@@ -156,11 +162,35 @@ HWY_INLINE std::size_t ReadRgbRow(const std::uint32_t* words, std::size_t count,
 
 // Pixels done by the vector form; the caller does the rest (fewer than a
 // vector) with the scalar form. 0 when there is no vector form.
+#ifdef VELLUM_PLANES_VECTOR
+// Y, U and V of each pixel, but only for the planes wanted: the compiler
+// drops the arithmetic of a plane that is not stored.
+template <bool kY, bool kU, bool kV>
+HWY_INLINE std::size_t ReadYuvRow(const std::uint32_t* words, std::size_t count, float* plane0,
+                                  float* plane1, float* plane2) {
+    const PixelTag du;
+    const std::size_t lanes = hn::Lanes(du);
+    std::size_t i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const auto p = hn::LoadU(du, words + i);
+        const Yuv out = ToYuv(Channel(p, 16), Channel(p, 8), Channel(p, 0));
+        if constexpr (kY) {
+            Narrow(out.y, plane0 + i);
+        }
+        if constexpr (kU) {
+            Narrow(out.u, plane1 + i);
+        }
+        if constexpr (kV) {
+            Narrow(out.v, plane2 + i);
+        }
+    }
+    return i;
+}
+#endif
+
 std::size_t ReadRowImpl(const std::uint8_t* pixels, std::size_t count, bool yuv, float* plane0,
                         float* plane1, float* plane2) {
 #ifdef VELLUM_PLANES_VECTOR
-    const PixelTag du;
-    const std::size_t lanes = hn::Lanes(du);
     if (!LittleEndian()) {
         return 0;
     }
@@ -168,15 +198,26 @@ std::size_t ReadRowImpl(const std::uint8_t* pixels, std::size_t count, bool yuv,
     if (!yuv) {
         return ReadRgbRow(words, count, plane0, plane1, plane2);
     }
-    std::size_t i = 0;
-    for (; i + lanes <= count; i += lanes) {
-        const auto p = hn::LoadU(du, words + i);
-        const Yuv out = ToYuv(Channel(p, 16), Channel(p, 8), Channel(p, 0));
-        Narrow(out.y, plane0 + i);
-        Narrow(out.u, plane1 + i);
-        Narrow(out.v, plane2 + i);
+    const int wanted =
+        (plane0 != nullptr ? 1 : 0) | (plane1 != nullptr ? 2 : 0) | (plane2 != nullptr ? 4 : 0);
+    switch (wanted) {
+        case 1:
+            return ReadYuvRow<true, false, false>(words, count, plane0, plane1, plane2);
+        case 2:
+            return ReadYuvRow<false, true, false>(words, count, plane0, plane1, plane2);
+        case 3:
+            return ReadYuvRow<true, true, false>(words, count, plane0, plane1, plane2);
+        case 4:
+            return ReadYuvRow<false, false, true>(words, count, plane0, plane1, plane2);
+        case 5:
+            return ReadYuvRow<true, false, true>(words, count, plane0, plane1, plane2);
+        case 6:
+            return ReadYuvRow<false, true, true>(words, count, plane0, plane1, plane2);
+        case 7:
+            return ReadYuvRow<true, true, true>(words, count, plane0, plane1, plane2);
+        default:
+            return count;  // no plane wanted
     }
-    return i;
 #else
     (void)pixels, (void)count, (void)yuv, (void)plane0, (void)plane1, (void)plane2;
     return 0;

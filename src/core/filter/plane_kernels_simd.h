@@ -11,7 +11,8 @@ namespace vellum {
 // vectors, and returns how many; the scalar form does the rest. 0 when the
 // machine has no vector form.
 
-// One row of 32-bit pixels (blue, green, red, alpha) into the planes.
+// One row of 32-bit pixels (blue, green, red, alpha) into the planes; a null
+// plane is left out.
 std::size_t ReadRowVector(const std::uint8_t* pixels, std::size_t count, bool yuv, float* plane0,
                           float* plane1, float* plane2);
 // RGB to YUV (toYuv) or back, in place.

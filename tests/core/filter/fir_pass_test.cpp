@@ -11,6 +11,7 @@
 
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
+#include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"
 
 namespace vellum {
@@ -337,50 +338,54 @@ std::vector<std::uint8_t> PictureBytes(const Bitmap& picture) {
 }
 
 // An Apply that keeps no planes leaves the same picture as one that keeps
-// them, for either matrix, any channels, direction and erasing, on rows wider
-// than the chunks the missing planes are read in; it keeps no planes, and
-// the Apply after it keeps them again.
+// them, for either matrix, every set of channels, direction and erasing, on
+// every kernel path and on rows wider than the chunks the missing planes are
+// read in; it keeps no planes, and the Apply after it keeps them again.
 TEST(ApplyFIR, KeepingNoPlanesLeavesTheSamePicture) {
     std::mt19937 random(31);
     std::uniform_int_distribution<int> byte(0, 255);
     const int width = 2500;
-    const int height = 4;
+    const int height = 3;
     std::vector<Rgb> pixels(width * height);
     for (Rgb& p : pixels) {
         p = {static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)),
              static_cast<std::uint8_t>(byte(random))};
     }
     const std::vector<double> taps = {0.1, -0.3, 0.9, 0.4, -0.2};
-    const int channelSets[][3] = {{1, 0, 0}, {0, 1, 1}, {1, 1, 1}, {0, 0, 0}};
-    for (bool yuv : {false, true}) {
-        for (const auto& on : channelSets) {
-            for (bool horizontal : {true, false}) {
-                for (bool erase : {false, true}) {
-                    SCOPED_TRACE(testing::Message()
-                                 << yuv << on[0] << on[1] << on[2] << horizontal << erase);
-                    Bitmap kept = MakePicture(width, height, pixels);
-                    Bitmap lean = MakePicture(width, height, pixels);
-                    FilterEngine keeping;
-                    FilterEngine keepingNone;
-                    keeping.Attach(kept);
-                    keepingNone.Attach(lean);
-                    for (FilterEngine* engine : {&keeping, &keepingNone}) {
-                        yuv ? engine->SelectYUV(on[0], on[1], on[2])
-                            : engine->SelectRGB(on[0], on[1], on[2]);
+    for (const KernelPath& path : AllKernelPaths()) {
+        WithKernelPath(path, [&] {
+            for (bool yuv : {false, true}) {
+                for (int channels = 0; channels < 8; ++channels) {
+                    const int on[3] = {channels & 1, (channels >> 1) & 1, (channels >> 2) & 1};
+                    for (bool horizontal : {true, false}) {
+                        for (bool erase : {false, true}) {
+                            SCOPED_TRACE(testing::Message() << Describe(path) << " " << yuv
+                                                            << channels << horizontal << erase);
+                            Bitmap kept = MakePicture(width, height, pixels);
+                            Bitmap lean = MakePicture(width, height, pixels);
+                            FilterEngine keeping;
+                            FilterEngine keepingNone;
+                            keeping.Attach(kept);
+                            keepingNone.Attach(lean);
+                            for (FilterEngine* engine : {&keeping, &keepingNone}) {
+                                yuv ? engine->SelectYUV(on[0], on[1], on[2])
+                                    : engine->SelectRGB(on[0], on[1], on[2]);
+                            }
+                            keepingNone.KeepNoPlanesAfterNextApply();
+                            for (FilterEngine* engine : {&keeping, &keepingNone}) {
+                                ASSERT_TRUE(engine->ApplyFIR(taps.data(), 5, horizontal, erase,
+                                                             0.3f, 0.8f));
+                            }
+                            EXPECT_TRUE(PictureBytes(lean) == PictureBytes(kept));
+                            EXPECT_FALSE(keepingNone.ArePlanesValid());
+                            ASSERT_TRUE(keepingNone.ApplyFIR(taps.data(), 5, horizontal, erase,
+                                                             0.3f, 0.8f));
+                            EXPECT_TRUE(keepingNone.ArePlanesValid());
+                        }
                     }
-                    keepingNone.KeepNoPlanesAfterNextApply();
-                    for (FilterEngine* engine : {&keeping, &keepingNone}) {
-                        ASSERT_TRUE(
-                            engine->ApplyFIR(taps.data(), 5, horizontal, erase, 0.3f, 0.8f));
-                    }
-                    EXPECT_TRUE(PictureBytes(lean) == PictureBytes(kept));
-                    EXPECT_FALSE(keepingNone.ArePlanesValid());
-                    ASSERT_TRUE(
-                        keepingNone.ApplyFIR(taps.data(), 5, horizontal, erase, 0.3f, 0.8f));
-                    EXPECT_TRUE(keepingNone.ArePlanesValid());
                 }
             }
-        }
+        });
     }
 }
 
