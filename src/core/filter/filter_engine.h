@@ -55,10 +55,10 @@ class FilterEngine {
     // For a caller that knows nothing reads the planes after the next
     // ApplyFIR (the runner, which has all its steps before the first runs).
     // If the planes are not built by then, that ApplyFIR builds only the
-    // planes of the channels that are on, reads the others from each pixel
-    // as it rewrites it, and keeps no planes afterwards. The picture comes
-    // out the same, bit for bit, from a third of the memory when one
-    // channel is filtered.
+    // planes of the channels that are on (none at all along rows, where each
+    // row is filtered on its own), reads the others from each pixel as it
+    // rewrites it, and keeps no planes afterwards. The picture comes out the
+    // same, bit for bit, from a third of the memory or less.
     void KeepNoPlanesAfterNextApply();
     // False, with nothing changed, also when the second picture is not a
     // 32-bit picture of the attached picture's size.
@@ -103,6 +103,9 @@ class FilterEngine {
     // stay not valid. False when they cannot be had.
     bool BuildPlanesOfChannelsOn();
     void DropPlanes();
+    // ApplyFIR along rows that keeps no planes: it makes none either.
+    bool ApplyFIRAlongRowsWithoutPlanes(const double* taps, int count, bool eraseUnchecked,
+                                        float originalWeight, float filteredWeight);
     // Runs a line pass over each selected plane with the progress of `lines`
     // lines a plane: each plane whole, so that the threads share it in
     // chunks, the progress following the lines done.

@@ -18,11 +18,14 @@ bool FilterEngine::ApplyFIR(const double* coefficients, int count, bool horizont
     // Planes that no one reads again need not be kept, and those of the
     // channels that are off need not be built.
     const bool keepNoPlanes = std::exchange(m_keepNoPlanesAfterApply, false) && !m_planesValid;
+    const bool filtering = count > 2 && coefficients != nullptr && CountChannelsOn() > 0;
+    if (keepNoPlanes && filtering && horizontal && HasPicture()) {
+        return ApplyFIRAlongRowsWithoutPlanes(coefficients, count, eraseUnchecked, originalWeight,
+                                              filteredWeight);
+    }
     if (keepNoPlanes ? !BuildPlanesOfChannelsOn() : !EnsurePlanes()) {
         return false;
     }
-    const int selected = CountChannelsOn();
-    const bool filtering = count > 2 && coefficients != nullptr && selected > 0;
     const int lineLength = horizontal ? m_width : m_height;
     const int lines = horizontal ? m_height : m_width;
 
