@@ -38,31 +38,23 @@ void FilterEngine::DropPlanes() {
 }
 
 bool FilterEngine::BuildPlanes() {
-    DropPlanes();
-    if (!HasPicture()) {
-        return false;
-    }
-    for (auto& plane : m_planes) {
-        // One spare sample so that an empty picture still has planes.
-        plane = MakeLargeArray<float>(m_sampleCount + 1);
-        if (!plane) {
-            DropPlanes();
-            return false;
-        }
-    }
-    ReadPlanes(m_bitmap->GetRowTable(), m_width, m_height, m_matrix, m_planes[0].get(),
-               m_planes[1].get(), m_planes[2].get());
-    m_planesValid = true;
-    return true;
+    const bool all[3] = {true, true, true};
+    m_planesValid = ReadWantedPlanes(all);
+    return m_planesValid;
 }
 
 bool FilterEngine::BuildPlanesOfChannelsOn() {
+    return ReadWantedPlanes(m_channelOn);
+}
+
+bool FilterEngine::ReadWantedPlanes(const bool wanted[3]) {
     DropPlanes();
     if (!HasPicture()) {
         return false;
     }
     for (int p = 0; p < 3; ++p) {
-        if (m_channelOn[p]) {
+        if (wanted[p]) {
+            // One spare sample so that an empty picture still has planes.
             m_planes[p] = MakeLargeArray<float>(m_sampleCount + 1);
             if (!m_planes[p]) {
                 DropPlanes();

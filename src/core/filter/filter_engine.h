@@ -102,6 +102,9 @@ class FilterEngine {
     // Only the planes of the channels that are on, built now; the planes
     // stay not valid. False when they cannot be had.
     bool BuildPlanesOfChannelsOn();
+    // Drops the planes, then makes and reads those wanted (the others stay
+    // null); false, with no planes, when they cannot be had.
+    bool ReadWantedPlanes(const bool wanted[3]);
     void DropPlanes();
     // ApplyFIR along rows that keeps no planes: it makes none either.
     bool ApplyFIRAlongRowsWithoutPlanes(const double* taps, int count, bool eraseUnchecked,
