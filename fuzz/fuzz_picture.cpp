@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the picture reader, which recognises the type by
 // content and so reaches every decoder. A picture that loads is read whole
-// once, so a row table entry that points outside the block shows.
+// once, so a row table entry that points outside the block shows. A BMP
+// file, which is read from disk piece by piece, is read from a file too and
+// must come out the same.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/picture/bitmap.h"
 #include "core/picture/image_files.h"
@@ -13,12 +20,61 @@
 
 using namespace vellum;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Bitmap bitmap;
+namespace {
+
+// The error text of the read, "" when it loaded.
+std::string ReadFromMemory(const std::uint8_t* data, std::size_t size, Bitmap& bitmap) {
     try {
         PictureReader().ReadMemory(data, size, "fuzz", bitmap);
     } catch (const CTextException& error) {
-        if (error.GetText().rfind("Decoder error: ", 0) != 0) {
+        return error.GetText();
+    }
+    return "";
+}
+
+// The same bytes in a file in memory, read through its path.
+std::string ReadFromFile(const std::uint8_t* data, std::size_t size, Bitmap& bitmap) {
+    const int fd = memfd_create("fuzz", 0);
+    if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) {
+        std::abort();
+    }
+    std::string text;
+    try {
+        PictureReader().ReadFile("/proc/self/fd/" + std::to_string(fd), bitmap);
+    } catch (const CTextException& error) {
+        text = error.GetText();
+    }
+    close(fd);
+    return text;
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) {
+        return false;
+    }
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        if (std::memcmp(a.GetRowTable()[y], b.GetRowTable()[y],
+                        4 * static_cast<std::size_t>(a.GetWidth()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Bitmap bitmap;
+    const std::string error = ReadFromMemory(data, size, bitmap);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        Bitmap fromFile;
+        if (ReadFromFile(data, size, fromFile) != error ||
+            (error.empty() && !SamePixels(bitmap, fromFile))) {
+            std::abort();
+        }
+    }
+    if (!error.empty()) {
+        if (error.rfind("Decoder error: ", 0) != 0) {
             std::abort();  // every reading failure names itself as such
         }
         return 0;

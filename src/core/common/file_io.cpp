@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string TooLarge(std::size_t maxBytes) {
     return "the file is larger than " + std::to_string(maxBytes >> 20) + " MiB";
 }
@@ -43,61 +38,11 @@ std::shared_ptr<KeptFile> FindKept(const std::string& path) {
     return found == g_kept.end() ? nullptr : found->second;
 }
 
-// Opens a regular file for reading. Directories, FIFOs and devices are
-// refused before they are opened, so nothing blocks or reads forever.
-FilePtr OpenRegularFile(const std::string& path, std::string& why) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
-        why = "the file does not exist";
-        return nullptr;
-    }
-    if (!fs::is_regular_file(status)) {
-        why = fs::is_directory(status) ? "it is a folder, not a file" : "it is not a regular file";
-        return nullptr;
-    }
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        why = "the file cannot be opened";
-    }
-    return file;
-}
-
 bool ReadFromDisk(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                   std::string& why) {
-    FilePtr file = OpenRegularFile(path, why);
-    if (!file) {
-        return false;
-    }
-    // Read straight into a block of the size the file has now; the loop
-    // still stops at the real end, should the file grow or shrink meanwhile.
-    std::error_code error;
-    const std::uintmax_t expected = fs::file_size(path, error);
-    std::size_t step = !error && expected < maxBytes ? static_cast<std::size_t>(expected) + 1 : 0;
-    step = std::max<std::size_t>(step, 1 << 16);
+    InputFile file;
     bytes.clear();
-    for (;;) {
-        const std::size_t used = bytes.size();
-        const std::size_t room = std::min(step, maxBytes + 1 - used);
-        bytes.resize(used + room);
-        const std::size_t got = std::fread(bytes.data() + used, 1, room, file.get());
-        bytes.resize(used + got);
-        if (bytes.size() > maxBytes) {
-            why = TooLarge(maxBytes);
-            bytes.clear();
-            return false;
-        }
-        if (got < room) {
-            break;
-        }
-        step = 1 << 16;
-    }
-    if (std::ferror(file.get())) {
-        why = "the file cannot be read";
-        bytes.clear();
-        return false;
-    }
-    return true;
+    return file.Open(path, why) && file.ReadRest(bytes, maxBytes, why);
 }
 
 bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes, FileBytes& bytes,
@@ -123,20 +68,88 @@ bool ReadKept(KeptFile& kept, const std::string& path, std::size_t maxBytes, Fil
 
 }  // namespace
 
-bool ReadFileStart(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
-                   std::string& why) {
-    FilePtr file = OpenRegularFile(path, why);
-    if (!file) {
+bool InputFile::Open(const std::string& path, std::string& why) {
+    // Directories, FIFOs and devices are refused before they are opened, so
+    // nothing blocks or reads forever.
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) {
+        why = "the file does not exist";
         return false;
     }
-    bytes.resize(maxBytes);
-    bytes.resize(std::fread(bytes.data(), 1, maxBytes, file.get()));
-    if (std::ferror(file.get())) {
+    if (!fs::is_regular_file(status)) {
+        why = fs::is_directory(status) ? "it is a folder, not a file" : "it is not a regular file";
+        return false;
+    }
+    m_file.reset(std::fopen(path.c_str(), "rb"));
+    if (!m_file) {
+        why = "the file cannot be opened";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    m_size = error ? 0 : size;
+    return true;
+}
+
+bool InputFile::Read(std::uint8_t* into, std::size_t count, std::size_t& got, std::string& why) {
+    got = std::fread(into, 1, count, m_file.get());
+    if (std::ferror(m_file.get())) {
         why = "the file cannot be read";
-        bytes.clear();
         return false;
     }
     return true;
+}
+
+bool InputFile::Seek(std::uint64_t offset, std::string& why) {
+    if (offset > kMaxInputFileBytes ||
+        std::fseek(m_file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        why = "the file cannot be read";
+        return false;
+    }
+    return true;
+}
+
+bool InputFile::ReadRest(FileBytes& bytes, std::size_t maxBytes, std::string& why) {
+    // Read straight into a block of the size the file had when opened; the
+    // loop still stops at the real end, should the file grow or shrink.
+    std::size_t step = 1 << 16;
+    if (m_size < maxBytes && m_size >= bytes.size()) {
+        step = std::max<std::size_t>(step, static_cast<std::size_t>(m_size) + 1 - bytes.size());
+    }
+    for (;;) {
+        if (bytes.size() > maxBytes) {
+            why = TooLarge(maxBytes);
+            bytes.clear();
+            return false;
+        }
+        const std::size_t used = bytes.size();
+        const std::size_t room = std::min(step, maxBytes + 1 - used);
+        bytes.resize(used + room);
+        std::size_t got = 0;
+        const bool read = Read(bytes.data() + used, room, got, why);
+        bytes.resize(used + got);
+        if (!read) {
+            bytes.clear();
+            return false;
+        }
+        if (got < room) {
+            return true;  // the end, within the limit
+        }
+        step = 1 << 16;
+    }
+}
+
+bool ReadFileStart(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
+                   std::string& why) {
+    InputFile file;
+    if (!file.Open(path, why)) {
+        return false;
+    }
+    bytes.resize(maxBytes);
+    std::size_t got = 0;
+    const bool read = file.Read(bytes.data(), maxBytes, got, why);
+    bytes.resize(read ? got : 0);
+    return read;
 }
 
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
@@ -153,6 +166,10 @@ void ReadOnceFromNowOn(const std::string& path) {
     if (!kept) {
         kept = std::make_shared<KeptFile>();
     }
+}
+
+bool IsReadOnce(const std::string& path) {
+    return FindKept(path) != nullptr;
 }
 
 void ForgetReadOnceFiles() {

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,31 @@ inline constexpr std::size_t kMaxInputFileBytes = std::size_t{1} << 30;
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, FileBytes& bytes,
                    std::string& why);
 
+// A regular file opened for reading in order, refused as ReadWholeFile
+// refuses it. Readers that decode a large file piece by piece use it, so the
+// whole file is never held in memory.
+class InputFile {
+  public:
+    bool Open(const std::string& path, std::string& why);
+    // The size when the file was opened; it may still grow or shrink.
+    std::uint64_t SizeWhenOpened() const { return m_size; }
+    // Reads up to `count` bytes at the current position. `got` is short only
+    // at the end of the file; false when the file cannot be read.
+    bool Read(std::uint8_t* into, std::size_t count, std::size_t& got, std::string& why);
+    // Moves to `offset`, which is at most kMaxInputFileBytes.
+    bool Seek(std::uint64_t offset, std::string& why);
+    // Appends the rest of the file to `bytes`; false when the file cannot be
+    // read or `bytes` would grow past `maxBytes`.
+    bool ReadRest(FileBytes& bytes, std::size_t maxBytes, std::string& why);
+
+  private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> m_file;
+    std::uint64_t m_size = 0;
+};
+
 // Reads at most the first `maxBytes` bytes of a regular file, refusing what
 // ReadWholeFile refuses; a longer file is no error. Read-once paths do not
 // apply: this always reads the disk.
@@ -31,6 +58,9 @@ bool ReadFileStart(const std::string& path, std::size_t maxBytes, FileBytes& byt
 // that applies the same files to many pictures reads each of them once.
 // Paths are compared as given.
 void ReadOnceFromNowOn(const std::string& path);
+// Whether ReadOnceFromNowOn marked this path: its reads must go through
+// ReadWholeFile.
+bool IsReadOnce(const std::string& path);
 // Drops every kept file; later reads go to the disk again.
 void ForgetReadOnceFiles();
 

@@ -31,8 +31,36 @@ bool NamesMetafile(const std::string& path) {
 void PictureReader::ReadFile(const std::string& path, Bitmap& bitmap) {
     FileBytes bytes;
     std::string why;
-    if (!ReadWholeFile(path, kMaxInputFileBytes, bytes, why)) {
-        ThrowDecoderError(kErrorFileAccess, "Opening " + path + " failed");
+    const std::string openingFailed = "Opening " + path + " failed";
+    if (IsReadOnce(path)) {
+        if (!ReadWholeFile(path, kMaxInputFileBytes, bytes, why)) {
+            ThrowDecoderError(kErrorFileAccess, openingFailed);
+        }
+        ReadMemory(bytes.data(), bytes.size(), path, bitmap);
+        return;
+    }
+    // Recognition needs only the file's start. A format that reads from disk
+    // piece by piece takes over from there; any other gets the whole file.
+    InputFile file;
+    if (!file.Open(path, why) || file.SizeWhenOpened() > kMaxInputFileBytes) {
+        ThrowDecoderError(kErrorFileAccess, openingFailed);
+    }
+    bytes.resize(kPictureStartBytes);
+    std::size_t got = 0;
+    if (!file.Read(bytes.data(), bytes.size(), got, why)) {
+        ThrowDecoderError(kErrorFileAccess, openingFailed);
+    }
+    bytes.resize(got);
+    const PictureFormat* format =
+        NamesMetafile(path) ? nullptr : RecognisePicture(bytes.data(), got);
+    if (format != nullptr && format->readFile != nullptr) {
+        if (!format->readFile(file, bytes, bitmap, why)) {
+            ThrowDecoderError(kErrorDecoding, why);
+        }
+        return;
+    }
+    if (!file.ReadRest(bytes, kMaxInputFileBytes, why)) {
+        ThrowDecoderError(kErrorFileAccess, openingFailed);
     }
     ReadMemory(bytes.data(), bytes.size(), path, bitmap);
 }

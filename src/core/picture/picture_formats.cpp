@@ -12,17 +12,17 @@ namespace {
 // format is one row here and one codec file.
 // clang-format off
 constexpr PictureFormat kFormats[] = {
-//   name    recognises         read                refusal                          write       save as
-    {"BMP",  IsBmpFile,         ReadBmp,            nullptr,                         EncodeBmp,  "bmp"},
-    {"TGA",  IsTgaFile,         ReadTga,            nullptr,                         nullptr,    nullptr},
-    {"TIFF", IsTiffFile,        ReadTiff,           nullptr,                         EncodeTiff, "tif"},
-    {"GIF",  IsGifFile,         nullptr,            "paintlib does not support gif.", nullptr,   nullptr},
-    {"PICT", IsPictFile,        nullptr,            kUnknownFileType,                nullptr,    nullptr},
-    {"JPEG", IsJpegFile,        ReadJpeg,           nullptr,                         EncodeJpeg, "jpg"},
-    {"PNG",  IsPngFile,         ReadPng,            nullptr,                         EncodePng,  "png"},
-    {"EPS",  IsEpsWithTiffFile, ReadEpsTiffPreview, nullptr,                         nullptr,    nullptr},
-    {"PCX",  IsPcxFile,         ReadPcx,            nullptr,                         nullptr,    nullptr},
-    {"PGM",  IsPgmFile,         ReadPgm,            nullptr,                         nullptr,    nullptr},
+//   name    recognises         read                read from disk  refusal                          write       save as
+    {"BMP",  IsBmpFile,         ReadBmp,            ReadBmpFile,    nullptr,                         EncodeBmp,  "bmp"},
+    {"TGA",  IsTgaFile,         ReadTga,            nullptr,        nullptr,                         nullptr,    nullptr},
+    {"TIFF", IsTiffFile,        ReadTiff,           nullptr,        nullptr,                         EncodeTiff, "tif"},
+    {"GIF",  IsGifFile,         nullptr,            nullptr,        "paintlib does not support gif.", nullptr,   nullptr},
+    {"PICT", IsPictFile,        nullptr,            nullptr,        kUnknownFileType,                nullptr,    nullptr},
+    {"JPEG", IsJpegFile,        ReadJpeg,           nullptr,        nullptr,                         EncodeJpeg, "jpg"},
+    {"PNG",  IsPngFile,         ReadPng,            nullptr,        nullptr,                         EncodePng,  "png"},
+    {"EPS",  IsEpsWithTiffFile, ReadEpsTiffPreview, nullptr,        nullptr,                         nullptr,    nullptr},
+    {"PCX",  IsPcxFile,         ReadPcx,            nullptr,        nullptr,                         nullptr,    nullptr},
+    {"PGM",  IsPgmFile,         ReadPgm,            nullptr,        nullptr,                         nullptr,    nullptr},
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/file_io.h"
 #include "core/picture/bitmap.h"
 
 namespace vellum {
@@ -15,6 +16,11 @@ namespace vellum {
 // with the reason in words when the file cannot be read.
 using PictureDecoder = bool (*)(const std::uint8_t* data, std::size_t size, Bitmap& bitmap,
                                 std::string& why);
+// Reads a file from disk whose first bytes, up to kPictureStartBytes, are
+// in `start`, the file standing just after them; for formats that decode a
+// large file piece by piece. May read the rest of the file into `start`.
+using PictureFileDecoder = bool (*)(InputFile& file, FileBytes& start, Bitmap& bitmap,
+                                    std::string& why);
 // Encodes `bitmap` as a whole file in memory; false with the reason.
 using PictureEncoder = bool (*)(const Bitmap& bitmap, FileBytes& file, std::string& why);
 
@@ -24,14 +30,18 @@ using PictureEncoder = bool (*)(const Bitmap& bitmap, FileBytes& file, std::stri
 struct PictureFormat {
     const char* name;  // "JPEG", as in "Picture saved as JPEG"
     bool (*recognises)(const std::uint8_t* data, std::size_t size);
-    PictureDecoder read;        // null: refused with `refusal`
-    const char* refusal;        // with no reader only
-    PictureEncoder write;       // null: the program does not write it
-    const char* saveExtension;  // lower case, no dot; with a writer only
+    PictureDecoder read;          // null: refused with `refusal`
+    PictureFileDecoder readFile;  // null: the file is read whole, then `read`
+    const char* refusal;          // with no reader only
+    PictureEncoder write;         // null: the program does not write it
+    const char* saveExtension;    // lower case, no dot; with a writer only
 };
 
 // The reason given for a file no format reads.
 inline constexpr char kUnknownFileType[] = "Unknown file type.";
+
+// How much of a file recognition looks at: no test looks further.
+inline constexpr std::size_t kPictureStartBytes = std::size_t{64} << 10;
 
 // Every format, in the order the reader tries them: the first format that
 // recognises a file decides.

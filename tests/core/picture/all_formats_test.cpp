@@ -125,6 +125,35 @@ std::vector<FormatCase> CasesOf(const char* formatName, std::vector<DecoderCase>
 
 class FormatReader : public testing::TestWithParam<FormatCase> {};
 
+// Reads a file written with these bytes as the program reads a picture from
+// disk, and checks it against the same bytes read from memory: the pixels
+// when both read it, else the error text, which it returns ("" when read).
+std::string ReadThroughDisk(const Bytes& file) {
+    TempDir dir;
+    const std::string path = dir.Write("picture", file);
+    std::string diskError;
+    std::string memoryError;
+    Bitmap fromDisk;
+    Bitmap fromMemory;
+    try {
+        PictureReader().ReadFile(path, fromDisk);
+    } catch (const CTextException& error) {
+        diskError = error.GetText();
+    }
+    try {
+        PictureReader().ReadMemory(file.data(), file.size(), path, fromMemory);
+    } catch (const CTextException& error) {
+        memoryError = error.GetText();
+    }
+    EXPECT_EQ(diskError, memoryError);
+    if (diskError.empty() && memoryError.empty()) {
+        EXPECT_EQ(fromDisk.GetWidth(), fromMemory.GetWidth());
+        EXPECT_EQ(fromDisk.GetHeight(), fromMemory.GetHeight());
+        EXPECT_EQ(Pixels(fromDisk), Pixels(fromMemory));
+    }
+    return diskError;
+}
+
 TEST_P(FormatReader, LoadsWithItsPixelsOrIsRefusedWithItsReason) {
     const PictureFormat* format = GetParam().format;
     ASSERT_NE(format, nullptr);
@@ -136,6 +165,7 @@ TEST_P(FormatReader, LoadsWithItsPixelsOrIsRefusedWithItsReason) {
     if (!c.reason.empty()) {
         EXPECT_FALSE(read);
         EXPECT_EQ(why, c.reason);
+        EXPECT_NE(ReadThroughDisk(c.file), "");
         // Whatever happened, the bitmap is whole: every row can be reached.
         if (bitmap.GetHeight() > 0) {
             EXPECT_NE(bitmap.GetRowTable()[bitmap.GetHeight() - 1], nullptr);
@@ -144,6 +174,7 @@ TEST_P(FormatReader, LoadsWithItsPixelsOrIsRefusedWithItsReason) {
         return;
     }
     ASSERT_TRUE(read) << why;
+    EXPECT_EQ(ReadThroughDisk(c.file), "") << "read from disk";
     ASSERT_EQ(bitmap.GetWidth(), c.width);
     ASSERT_EQ(bitmap.GetHeight(), c.height);
     EXPECT_EQ(bitmap.GetBitsPerPixel(), 32);
@@ -161,13 +192,17 @@ TEST_P(FormatReader, LoadsWithItsPixelsOrIsRefusedWithItsReason) {
     EXPECT_EQ(throughReader.GetWidth(), c.width);
 
     // Every shorter copy fails with a reason and reads nothing beyond its
-    // end (each prefix lives in a block of exactly its size).
+    // end (each prefix lives in a block of exactly its size), and a format
+    // read from disk piece by piece refuses it just the same.
     for (std::size_t length = 0; length < c.file.size(); ++length) {
         const Bytes prefix(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(length));
         Bitmap shorter;
         std::string reason;
         EXPECT_FALSE(format->read(prefix.data(), prefix.size(), shorter, reason)) << length;
         EXPECT_FALSE(reason.empty()) << length;
+        if (format->readFile != nullptr) {
+            EXPECT_NE(ReadThroughDisk(prefix), "") << length;
+        }
     }
 }
 

@@ -9,10 +9,13 @@
 // byte is taken over as stored (the picture never claims alpha). With bit
 // fields the colours come through the masks, and the alpha mask is only
 // checked for overlaps: the stored fourth byte stays what it is.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/common/file_io.h"
 #include "core/common/little_endian.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
@@ -107,6 +110,15 @@ bool CheckMasks(const std::uint32_t masks[4], int bits, std::string& why) {
     return true;
 }
 
+// The bytes the headers are read from: the whole file in memory, or the
+// first bytes of a file read from disk, which hold every header and the
+// palette (at most 1178 bytes) when the file is that long.
+struct BmpStart {
+    const std::uint8_t* data = nullptr;
+    std::size_t available = 0;  // bytes at `data`
+    std::size_t fileSize = 0;   // at least `available`
+};
+
 // What the info header says beyond the layout, for the later steps.
 struct InfoHeader {
     const std::uint8_t* at = nullptr;
@@ -116,8 +128,9 @@ struct InfoHeader {
 };
 
 // The info header's size, picture size, planes, depth and compression.
-bool ReadInfoHeader(const std::uint8_t* data, std::size_t size, InfoHeader& info, BmpLayout& layout,
-                    std::string& why) {
+bool ReadInfoHeader(const BmpStart& start, InfoHeader& info, BmpLayout& layout, std::string& why) {
+    const std::uint8_t* data = start.data;
+    const std::size_t size = start.available;
     if (size < kFileHeaderSize + 4) {
         return Fail(why, "the file ends inside its headers");
     }
@@ -245,9 +258,10 @@ bool ReadMasks(const InfoHeader& info, std::size_t size, BmpLayout& layout, std:
     return true;
 }
 
-bool ReadPixelOffset(const std::uint8_t* data, std::size_t size, std::size_t headersEnd,
-                     BmpLayout& layout, std::string& why) {
-    const std::uint32_t pixelOffset = Le32(data + 10);
+bool ReadPixelOffset(const BmpStart& start, std::size_t headersEnd, BmpLayout& layout,
+                     std::string& why) {
+    const std::size_t size = start.fileSize;
+    const std::uint32_t pixelOffset = Le32(start.data + 10);
     if (pixelOffset < headersEnd) {
         return Fail(why, "the pixel data offset " + std::to_string(pixelOffset) +
                              " lies inside the headers, which end at " +
@@ -263,7 +277,7 @@ bool ReadPixelOffset(const std::uint8_t* data, std::size_t size, std::size_t hea
 
 // The palette lies between the headers and the pixels; some writers store
 // fewer entries than the depth allows, so the pixel offset caps it.
-bool ReadPalette(const std::uint8_t* data, const InfoHeader& info, std::size_t headersEnd,
+bool ReadPalette(const BmpStart& start, const InfoHeader& info, std::size_t headersEnd,
                  BmpLayout& layout, std::string& why) {
     const int bits = layout.bits;
     const std::uint32_t colorsUsed = info.colorsUsed;
@@ -277,14 +291,16 @@ bool ReadPalette(const std::uint8_t* data, const InfoHeader& info, std::size_t h
         const std::uint32_t full = std::uint32_t{1} << bits;
         std::uint32_t count = colorsUsed != 0 && colorsUsed < full ? colorsUsed : full;
         layout.paletteEntrySize = core ? 3 : 4;
-        const std::size_t room = (pixelOffset - headersEnd) / layout.paletteEntrySize;
+        const std::size_t end = std::min(pixelOffset, start.available);
+        const std::size_t room =
+            end > headersEnd ? (end - headersEnd) / layout.paletteEntrySize : 0;
         if (room < count) {
             count = static_cast<std::uint32_t>(room);
         }
         if (count == 0) {
             return Fail(why, "the file has no palette");
         }
-        layout.palette = data + headersEnd;
+        layout.palette = start.data + headersEnd;
         layout.paletteCount = count;
     }
     return true;
@@ -292,15 +308,15 @@ bool ReadPalette(const std::uint8_t* data, const InfoHeader& info, std::size_t h
 
 // Reads the file header, the info header, the bit masks and the palette, and
 // checks everything the pixel decoding relies on.
-bool ParseHeaders(const std::uint8_t* data, std::size_t size, BmpLayout& layout, std::string& why) {
+bool ParseHeaders(const BmpStart& start, BmpLayout& layout, std::string& why) {
     InfoHeader info;
-    if (!ReadInfoHeader(data, size, info, layout, why) || !CheckCompression(layout, why)) {
+    if (!ReadInfoHeader(start, info, layout, why) || !CheckCompression(layout, why)) {
         return false;
     }
     std::size_t headersEnd = kFileHeaderSize + info.size;
-    return ReadMasks(info, size, layout, headersEnd, why) &&
-           ReadPixelOffset(data, size, headersEnd, layout, why) &&
-           ReadPalette(data, info, headersEnd, layout, why);
+    return ReadMasks(info, start.available, layout, headersEnd, why) &&
+           ReadPixelOffset(start, headersEnd, layout, why) &&
+           ReadPalette(start, info, headersEnd, layout, why);
 }
 
 void PutColour(std::uint8_t* pixel, const std::uint8_t* bgr) {
@@ -382,27 +398,99 @@ bool DecodeRow(const BmpLayout& layout, const std::uint8_t* in, std::uint8_t* ou
     }
 }
 
-bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLayout& layout,
-                        Bitmap& bitmap, std::string& why) {
-    const std::int64_t stride = (layout.width * layout.bits + 31) / 32 * 4;
-    const std::int64_t available = static_cast<std::int64_t>(size - layout.pixelOffset);
-    if (available / stride < layout.height) {
-        return Fail(why, "the file ends after " + std::to_string(available / stride) + " of " +
-                             std::to_string(layout.height) + " rows");
-    }
+std::int64_t StoredStride(const BmpLayout& layout) {
+    return (layout.width * layout.bits + 31) / 32 * 4;
+}
+
+std::string EndsAfterRows(std::int64_t rows, const BmpLayout& layout) {
+    return "the file ends after " + std::to_string(rows) + " of " + std::to_string(layout.height) +
+           " rows";
+}
+
+// Rows are decoded a band at a time: about this many bytes of stored rows.
+constexpr std::int64_t kBandBytes = std::int64_t{128} << 10;
+
+std::int64_t RowsInBand(const BmpLayout& layout) {
+    return std::max<std::int64_t>(1, kBandBytes / StoredStride(layout));
+}
+
+// Refuses a file too short for its rows before the picture is made, so a
+// few bytes that claim a huge picture cost no memory.
+bool CheckRowsFit(const BmpLayout& layout, std::size_t fileSize, std::string& why) {
+    const std::int64_t rows =
+        static_cast<std::int64_t>(fileSize - layout.pixelOffset) / StoredStride(layout);
+    return rows >= layout.height || Fail(why, EndsAfterRows(rows, layout));
+}
+
+// Makes the picture and fills it from the stored rows, which `readBand(rows,
+// band)` hands out in order: it points `band` at the next `rows` rows and
+// returns how many of them there are, or -1 when the file cannot be read.
+template <typename ReadBand>
+bool DecodeRows(const BmpLayout& layout, Bitmap& bitmap, ReadBand readBand, std::string& why) {
     if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
                           false, why)) {
         return false;
     }
     std::uint8_t* const* rows = bitmap.GetRowTable();
-    const std::uint8_t* in = data + layout.pixelOffset;
-    for (std::int64_t stored = 0; stored < layout.height; ++stored, in += stride) {
-        const std::int64_t y = layout.topDown ? stored : layout.height - 1 - stored;
-        if (!DecodeRow(layout, in, rows[y], y, why)) {
+    const std::int64_t stride = StoredStride(layout);
+    const std::int64_t bandRows = RowsInBand(layout);
+    for (std::int64_t stored = 0; stored < layout.height; stored += bandRows) {
+        const std::int64_t wanted = std::min(bandRows, layout.height - stored);
+        const std::uint8_t* band = nullptr;
+        const std::int64_t got = readBand(wanted, band);
+        if (got < 0) {
             return false;
+        }
+        if (got < wanted) {
+            return Fail(why, EndsAfterRows(stored + got, layout));
+        }
+        for (std::int64_t i = 0; i < wanted; ++i) {
+            const std::int64_t s = stored + i;
+            const std::int64_t y = layout.topDown ? s : layout.height - 1 - s;
+            if (!DecodeRow(layout, band + i * stride, rows[y], y, why)) {
+                return false;
+            }
         }
     }
     return true;
+}
+
+bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLayout& layout,
+                        Bitmap& bitmap, std::string& why) {
+    if (!CheckRowsFit(layout, size, why)) {
+        return false;
+    }
+    const std::int64_t stride = StoredStride(layout);
+    const std::uint8_t* next = data + layout.pixelOffset;
+    return DecodeRows(
+        layout, bitmap,
+        [&](std::int64_t rows, const std::uint8_t*& band) {
+            band = next;
+            next += rows * stride;
+            return rows;
+        },
+        why);
+}
+
+// The same, reading the rows from the file into one band-sized buffer.
+bool StreamUncompressed(InputFile& file, std::size_t fileSize, const BmpLayout& layout,
+                        Bitmap& bitmap, std::string& why) {
+    if (!CheckRowsFit(layout, fileSize, why) || !file.Seek(layout.pixelOffset, why)) {
+        return false;
+    }
+    const std::int64_t stride = StoredStride(layout);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(RowsInBand(layout) * stride));
+    return DecodeRows(
+        layout, bitmap,
+        [&](std::int64_t rows, const std::uint8_t*& band) -> std::int64_t {
+            std::size_t got = 0;
+            if (!file.Read(buffer.data(), static_cast<std::size_t>(rows * stride), got, why)) {
+                return -1;
+            }
+            band = buffer.data();
+            return static_cast<std::int64_t>(got) / stride;
+        },
+        why);
 }
 
 // RLE8 and RLE4. Rows are counted from the bottom as the file stores them.
@@ -527,7 +615,7 @@ bool ReadBmp(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
         return Fail(why, "not a BMP file");
     }
     BmpLayout layout;
-    if (!ParseHeaders(data, size, layout, why)) {
+    if (!ParseHeaders({data, size, size}, layout, why)) {
         return false;
     }
     if (layout.compression == kRle8 || layout.compression == kRle4) {
@@ -545,6 +633,24 @@ bool ReadBmp(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
         return RleDecoder(layout, bitmap.GetRowTable(), why).Decode(in, inSize);
     }
     return DecodeUncompressed(data, size, layout, bitmap, why);
+}
+
+bool ReadBmpFile(InputFile& file, FileBytes& start, Bitmap& bitmap, std::string& why) {
+    if (!IsBmpFile(start.data(), start.size())) {
+        return Fail(why, "not a BMP file");
+    }
+    const std::size_t fileSize =
+        std::max<std::size_t>(start.size(), static_cast<std::size_t>(file.SizeWhenOpened()));
+    BmpLayout layout;
+    if (!ParseHeaders({start.data(), start.size(), fileSize}, layout, why)) {
+        return false;
+    }
+    if (layout.compression == kRle8 || layout.compression == kRle4) {
+        // Compressed rows are checked whole before the picture is made.
+        return file.ReadRest(start, kMaxInputFileBytes, why) &&
+               ReadBmp(start.data(), start.size(), bitmap, why);
+    }
+    return StreamUncompressed(file, fileSize, layout, bitmap, why);
 }
 
 bool EncodeBmp(const Bitmap& bitmap, FileBytes& file, std::string&) {

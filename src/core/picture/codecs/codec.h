@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/file_io.h"
 #include "core/picture/bitmap.h"
 
 namespace vellum {
@@ -25,6 +26,10 @@ bool ReadPcx(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
 bool ReadJpeg(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
 bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
 bool ReadTiff(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
+// A BMP file from disk, `start` holding its first bytes: the rows of an
+// uncompressed picture are read and decoded a band at a time, so the file
+// is never held whole; a compressed one is read whole into `start`.
+bool ReadBmpFile(InputFile& file, FileBytes& start, Bitmap& bitmap, std::string& why);
 // Further types the recognition table names.
 bool ReadTga(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
 bool ReadPgm(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
