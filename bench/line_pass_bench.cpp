@@ -63,8 +63,8 @@ bool SameAsScalar(bool horizontal, Pass&& pass) {
     const int width = horizontal ? kBenchWidth : 333;
     const int height = horizontal ? 37 : kBenchHeight;
     Planes strip = MakePlanes(width, height, 7);
-    std::vector<float> fast = strip.plane[0];
-    std::vector<float> scalar = strip.plane[0];
+    PlaneSamples fast = strip.plane[0];
+    PlaneSamples scalar = strip.plane[0];
     pass(fast.data(), width, height);
     ForceScalarKernels(true);
     pass(scalar.data(), width, height);

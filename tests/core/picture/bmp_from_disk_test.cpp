@@ -132,7 +132,8 @@ TEST(BmpFromDisk, AFileCutShortWhileItIsReadIsRefused) {
     std::size_t got = 0;
     ASSERT_TRUE(input.Read(start.data(), start.size(), got, why)) << why;
     start.resize(got);
-    std::filesystem::resize_file(path, bytes.size() - file.pixels.size() + StoredStride(shape) * 150 + 7);
+    std::filesystem::resize_file(path,
+                                 bytes.size() - file.pixels.size() + StoredStride(shape) * 150 + 7);
 
     Bitmap bitmap;
     EXPECT_FALSE(ReadBmpFile(input, start, bitmap, why));
