@@ -100,13 +100,17 @@ bool InputFile::Read(std::uint8_t* into, std::size_t count, std::size_t& got, st
     return true;
 }
 
-bool InputFile::Seek(std::uint64_t offset, std::string& why) {
+bool InputFile::ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count,
+                       std::size_t& got, std::string& why) {
+    // One seek and read at a time; the reading threads' own work, decoding
+    // what they read, is what runs side by side.
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (offset > kMaxInputFileBytes ||
         std::fseek(m_file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
         why = "the file cannot be read";
         return false;
     }
-    return true;
+    return Read(into, count, got, why);
 }
 
 bool InputFile::ReadRest(FileBytes& bytes, std::size_t maxBytes, std::string& why) {

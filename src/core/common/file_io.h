@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,11 @@ class InputFile {
     // Reads up to `count` bytes at the current position. `got` is short only
     // at the end of the file; false when the file cannot be read.
     bool Read(std::uint8_t* into, std::size_t count, std::size_t& got, std::string& why);
-    // Moves to `offset`, which is at most kMaxInputFileBytes.
-    bool Seek(std::uint64_t offset, std::string& why);
+    // Reads up to `count` bytes at `offset`, which is at most
+    // kMaxInputFileBytes, as Read does; threads may call it at once. Leaves
+    // the position for Read anywhere.
+    bool ReadAt(std::uint64_t offset, std::uint8_t* into, std::size_t count, std::size_t& got,
+                std::string& why);
     // Appends the rest of the file to `bytes`; false when the file cannot be
     // read or `bytes` would grow past `maxBytes`.
     bool ReadRest(FileBytes& bytes, std::size_t maxBytes, std::string& why);
@@ -44,6 +48,7 @@ class InputFile {
     };
     std::unique_ptr<std::FILE, Closer> m_file;
     std::uint64_t m_size = 0;
+    std::mutex m_mutex;  // for ReadAt
 };
 
 // Reads at most the first `maxBytes` bytes of a regular file, refusing what

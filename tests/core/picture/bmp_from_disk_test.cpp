@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/common/file_io.h"
+#include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/image_files.h"
 #include "core/picture/picture_formats.h"
@@ -115,6 +116,32 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BmpFromDisk,
                                     "By" + std::to_string(std::abs(s.height)) +
                                     (s.height < 0 ? "TopDown" : "BottomUp");
                          });
+
+// Rows are decoded on several threads, yet a fault is reported as reading
+// the rows in order meets it: the one in the earliest stored row.
+TEST(BmpFromDisk, TheFaultInTheEarliestRowIsReported) {
+    SetThreadCount(3);
+    BmpFile file;
+    file.bits = 8, file.width = 1001, file.height = 300;
+    file.palette.assign(16, 0x102030);
+    file.pixels.assign(StoredStride({8, 1001, 300}) * 300, 5);
+    for (const int stored : {280, 120, 200}) {
+        file.pixels[StoredStride({8, 1001, 300}) * stored + 7] = static_cast<std::uint8_t>(stored);
+    }
+    const Bytes bytes = file.Build();
+    TempDir dir;
+    const std::string expected =
+        "Decoder error: pixel (7, 179) uses colour 120 but the palette has 16 colours\n";
+    EXPECT_EQ(ReadError(dir.Write("faults.bmp", bytes)), expected);
+    Bitmap bitmap;
+    try {
+        PictureReader().ReadMemory(bytes.data(), bytes.size(), "faults.bmp", bitmap);
+        ADD_FAILURE() << "read";
+    } catch (const CTextException& error) {
+        EXPECT_EQ(error.GetText(), expected);
+    }
+    SetThreadCount(0);
+}
 
 // The size is taken when the file is opened; a file that shrinks after
 // that is caught by the row reads themselves.

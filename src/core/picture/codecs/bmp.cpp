@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/common/file_io.h"
 #include "core/common/little_endian.h"
+#include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/picture_limits.h"
@@ -422,11 +424,15 @@ bool CheckRowsFit(const BmpLayout& layout, std::size_t fileSize, std::string& wh
     return rows >= layout.height || Fail(why, EndsAfterRows(rows, layout));
 }
 
-// Makes the picture and fills it from the stored rows, which `readBand(rows,
-// band)` hands out in order: it points `band` at the next `rows` rows and
-// returns how many of them there are, or -1 when the file cannot be read.
-template <typename ReadBand>
-bool DecodeRows(const BmpLayout& layout, Bitmap& bitmap, ReadBand readBand, std::string& why) {
+// Makes the picture and fills it from the stored rows, a band at a time on
+// every thread. `readRows(first, count, buffer, band, why)` points `band` at
+// stored rows first .. first + count - 1 (read into `buffer`, a thread's own,
+// or straight in memory) and returns how many of them there are, or -1 when
+// the file cannot be read. A fault is reported as reading the rows in order
+// would meet it: each thread stops at its first, and the one in the
+// earliest row wins.
+template <typename ReadRows>
+bool DecodeRows(const BmpLayout& layout, Bitmap& bitmap, ReadRows readRows, std::string& why) {
     if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
                           false, why)) {
         return false;
@@ -434,25 +440,44 @@ bool DecodeRows(const BmpLayout& layout, Bitmap& bitmap, ReadBand readBand, std:
     std::uint8_t* const* rows = bitmap.GetRowTable();
     const std::int64_t stride = StoredStride(layout);
     const std::int64_t bandRows = RowsInBand(layout);
-    for (std::int64_t stored = 0; stored < layout.height; stored += bandRows) {
-        const std::int64_t wanted = std::min(bandRows, layout.height - stored);
-        const std::uint8_t* band = nullptr;
-        const std::int64_t got = readBand(wanted, band);
-        if (got < 0) {
-            return false;
-        }
-        if (got < wanted) {
-            return Fail(why, EndsAfterRows(stored + got, layout));
-        }
-        for (std::int64_t i = 0; i < wanted; ++i) {
-            const std::int64_t s = stored + i;
-            const std::int64_t y = layout.topDown ? s : layout.height - 1 - s;
-            if (!DecodeRow(layout, band + i * stride, rows[y], y, why)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    std::mutex faultMutex;
+    std::int64_t faultRow = layout.height;
+    SplitWork(static_cast<std::size_t>(layout.height), static_cast<std::size_t>(layout.width),
+              static_cast<std::size_t>(bandRows), [&](std::size_t first, std::size_t count) {
+                  const std::int64_t end = static_cast<std::int64_t>(first + count);
+                  std::vector<std::uint8_t> buffer;
+                  std::string partWhy;
+                  std::int64_t fault = -1;
+                  for (std::int64_t stored = static_cast<std::int64_t>(first);
+                       stored < end && fault < 0; stored += bandRows) {
+                      const std::int64_t wanted = std::min(bandRows, end - stored);
+                      const std::uint8_t* band = nullptr;
+                      const std::int64_t got = readRows(stored, wanted, buffer, band, partWhy);
+                      if (got < 0) {
+                          fault = stored;
+                          break;
+                      }
+                      for (std::int64_t i = 0; i < got && fault < 0; ++i) {
+                          const std::int64_t s = stored + i;
+                          const std::int64_t y = layout.topDown ? s : layout.height - 1 - s;
+                          if (!DecodeRow(layout, band + i * stride, rows[y], y, partWhy)) {
+                              fault = s;
+                          }
+                      }
+                      if (fault < 0 && got < wanted) {
+                          fault = stored + got;
+                          partWhy = EndsAfterRows(fault, layout);
+                      }
+                  }
+                  if (fault >= 0) {
+                      std::lock_guard<std::mutex> lock(faultMutex);
+                      if (fault < faultRow) {
+                          faultRow = fault;
+                          why = partWhy;
+                      }
+                  }
+              });
+    return faultRow == layout.height;
 }
 
 bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLayout& layout,
@@ -461,30 +486,33 @@ bool DecodeUncompressed(const std::uint8_t* data, std::size_t size, const BmpLay
         return false;
     }
     const std::int64_t stride = StoredStride(layout);
-    const std::uint8_t* next = data + layout.pixelOffset;
+    const std::uint8_t* pixels = data + layout.pixelOffset;
     return DecodeRows(
         layout, bitmap,
-        [&](std::int64_t rows, const std::uint8_t*& band) {
-            band = next;
-            next += rows * stride;
-            return rows;
+        [&](std::int64_t first, std::int64_t count, std::vector<std::uint8_t>&,
+            const std::uint8_t*& band, std::string&) {
+            band = pixels + first * stride;
+            return count;
         },
         why);
 }
 
-// The same, reading the rows from the file into one band-sized buffer.
+// The same, reading the rows from the file into a band-sized buffer.
 bool StreamUncompressed(InputFile& file, std::size_t fileSize, const BmpLayout& layout,
                         Bitmap& bitmap, std::string& why) {
-    if (!CheckRowsFit(layout, fileSize, why) || !file.Seek(layout.pixelOffset, why)) {
+    if (!CheckRowsFit(layout, fileSize, why)) {
         return false;
     }
     const std::int64_t stride = StoredStride(layout);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(RowsInBand(layout) * stride));
     return DecodeRows(
         layout, bitmap,
-        [&](std::int64_t rows, const std::uint8_t*& band) -> std::int64_t {
+        [&](std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& buffer,
+            const std::uint8_t*& band, std::string& readWhy) -> std::int64_t {
+            buffer.resize(static_cast<std::size_t>(RowsInBand(layout) * stride));
             std::size_t got = 0;
-            if (!file.Read(buffer.data(), static_cast<std::size_t>(rows * stride), got, why)) {
+            if (!file.ReadAt(layout.pixelOffset + static_cast<std::uint64_t>(first * stride),
+                             buffer.data(), static_cast<std::size_t>(count * stride), got,
+                             readWhy)) {
                 return -1;
             }
             band = buffer.data();
