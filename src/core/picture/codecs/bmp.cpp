@@ -424,57 +424,64 @@ bool CheckRowsFit(const BmpLayout& layout, std::size_t fileSize, std::string& wh
     return rows >= layout.height || Fail(why, EndsAfterRows(rows, layout));
 }
 
-// Makes the picture and fills it from the stored rows, a band at a time on
-// every thread. `readRows(first, count, buffer, band, why)` points `band` at
-// stored rows first .. first + count - 1 (read into `buffer`, a thread's own,
-// or straight in memory) and returns how many of them there are, or -1 when
-// the file cannot be read. A fault is reported as reading the rows in order
-// would meet it: each thread stops at its first, and the one in the
-// earliest row wins.
+// Decodes stored rows first .. end - 1 into the picture's rows, a band at a
+// time. `readRows(first, count, buffer, band, why)` points `band` at stored
+// rows first .. first + count - 1 (read into `buffer`, or straight in
+// memory) and returns how many of them there are, or -1 when the file
+// cannot be read; threads call it at once. Returns the stored row of the
+// first fault, its reason in `why`, or -1.
 template <typename ReadRows>
-bool DecodeRows(const BmpLayout& layout, Bitmap& bitmap, ReadRows readRows, std::string& why) {
+std::int64_t DecodePart(const BmpLayout& layout, std::uint8_t* const* rows, std::int64_t first,
+                        std::int64_t end, const ReadRows& readRows, std::string& why) {
+    const std::int64_t stride = StoredStride(layout);
+    const std::int64_t bandRows = RowsInBand(layout);
+    std::vector<std::uint8_t> buffer;
+    for (std::int64_t stored = first; stored < end; stored += bandRows) {
+        const std::int64_t wanted = std::min(bandRows, end - stored);
+        const std::uint8_t* band = nullptr;
+        const std::int64_t got = readRows(stored, wanted, buffer, band, why);
+        if (got < 0) {
+            return stored;
+        }
+        for (std::int64_t i = 0; i < got; ++i) {
+            const std::int64_t s = stored + i;
+            const std::int64_t y = layout.topDown ? s : layout.height - 1 - s;
+            if (!DecodeRow(layout, band + i * stride, rows[y], y, why)) {
+                return s;
+            }
+        }
+        if (got < wanted) {
+            why = EndsAfterRows(stored + got, layout);
+            return stored + got;
+        }
+    }
+    return -1;
+}
+
+// Makes the picture and fills it from the stored rows, each thread decoding
+// its own part. A fault is reported as reading the rows in order would meet
+// it: each part stops at its first, and the one in the earliest row wins.
+template <typename ReadRows>
+bool DecodeRows(const BmpLayout& layout, Bitmap& bitmap, const ReadRows& readRows,
+                std::string& why) {
     if (!bitmap.TryCreate(static_cast<int>(layout.width), static_cast<int>(layout.height), 32,
                           false, why)) {
         return false;
     }
     std::uint8_t* const* rows = bitmap.GetRowTable();
-    const std::int64_t stride = StoredStride(layout);
-    const std::int64_t bandRows = RowsInBand(layout);
     std::mutex faultMutex;
     std::int64_t faultRow = layout.height;
     SplitWork(static_cast<std::size_t>(layout.height), static_cast<std::size_t>(layout.width),
-              static_cast<std::size_t>(bandRows), [&](std::size_t first, std::size_t count) {
-                  const std::int64_t end = static_cast<std::int64_t>(first + count);
-                  std::vector<std::uint8_t> buffer;
+              static_cast<std::size_t>(RowsInBand(layout)),
+              [&](std::size_t first, std::size_t count) {
                   std::string partWhy;
-                  std::int64_t fault = -1;
-                  for (std::int64_t stored = static_cast<std::int64_t>(first);
-                       stored < end && fault < 0; stored += bandRows) {
-                      const std::int64_t wanted = std::min(bandRows, end - stored);
-                      const std::uint8_t* band = nullptr;
-                      const std::int64_t got = readRows(stored, wanted, buffer, band, partWhy);
-                      if (got < 0) {
-                          fault = stored;
-                          break;
-                      }
-                      for (std::int64_t i = 0; i < got && fault < 0; ++i) {
-                          const std::int64_t s = stored + i;
-                          const std::int64_t y = layout.topDown ? s : layout.height - 1 - s;
-                          if (!DecodeRow(layout, band + i * stride, rows[y], y, partWhy)) {
-                              fault = s;
-                          }
-                      }
-                      if (fault < 0 && got < wanted) {
-                          fault = stored + got;
-                          partWhy = EndsAfterRows(fault, layout);
-                      }
-                  }
-                  if (fault >= 0) {
-                      std::lock_guard<std::mutex> lock(faultMutex);
-                      if (fault < faultRow) {
-                          faultRow = fault;
-                          why = partWhy;
-                      }
+                  const std::int64_t fault =
+                      DecodePart(layout, rows, static_cast<std::int64_t>(first),
+                                 static_cast<std::int64_t>(first + count), readRows, partWhy);
+                  std::lock_guard<std::mutex> lock(faultMutex);
+                  if (fault >= 0 && fault < faultRow) {
+                      faultRow = fault;
+                      why = partWhy;
                   }
               });
     return faultRow == layout.height;
