@@ -5,6 +5,7 @@
 // double, rounded to float where it rounds.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "core/filter/plane_kernels_simd.cpp"
+#include "hwy/cache_control.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
@@ -252,6 +253,12 @@ std::size_t ConvertImpl(float* plane0, float* plane1, float* plane2, std::size_t
 #endif
 }
 
+// Pixels ahead of the blend whose cache lines are asked for. The pixels and
+// the three planes stream through memory at once; asking for each stream's
+// lines a kilobyte ahead keeps them coming while the blend computes, which
+// the processor's own prefetching does not do far enough ahead.
+constexpr std::size_t kComposeAhead = 256;
+
 std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float* plane0,
                            const float* plane1, const float* plane2, bool yuv, float originalWeight,
                            float filteredWeight) {
@@ -267,6 +274,12 @@ std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float*
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(pixels);
     std::size_t i = 0;
     for (; i + 2 * lanes <= count; i += 2 * lanes) {
+        if (i + kComposeAhead < count) {
+            hwy::Prefetch(words + i + kComposeAhead);
+            hwy::Prefetch(plane0 + i + kComposeAhead);
+            hwy::Prefetch(plane1 + i + kComposeAhead);
+            hwy::Prefetch(plane2 + i + kComposeAhead);
+        }
         const auto p = hn::LoadU(du, words + i);
         Rgb low = {Widen(plane0 + i), Widen(plane1 + i), Widen(plane2 + i)};
         Rgb high = {Widen(plane0 + i + lanes), Widen(plane1 + i + lanes),
