@@ -253,12 +253,6 @@ std::size_t ConvertImpl(float* plane0, float* plane1, float* plane2, std::size_t
 #endif
 }
 
-// Pixels ahead of the blend whose cache lines are asked for. The pixels and
-// the three planes stream through memory at once; asking for each stream's
-// lines a kilobyte ahead keeps them coming while the blend computes, which
-// the processor's own prefetching does not do far enough ahead.
-constexpr std::size_t kComposeAhead = 256;
-
 std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float* plane0,
                            const float* plane1, const float* plane2, bool yuv, float originalWeight,
                            float filteredWeight) {
@@ -272,6 +266,11 @@ std::size_t ComposeRowImpl(std::uint8_t* pixels, std::size_t count, const float*
     const DoubleVec wO = hn::Set(d, static_cast<double>(originalWeight));
     const DoubleVec wF = hn::Set(d, static_cast<double>(filteredWeight));
     std::uint32_t* words = reinterpret_cast<std::uint32_t*>(pixels);
+    // Pixels ahead of the blend whose cache lines are asked for. The pixels
+    // and the three planes stream through memory at once; asking for each
+    // stream's lines a kilobyte ahead keeps them coming while the blend
+    // computes, which the processor's own prefetching does not do far enough.
+    constexpr std::size_t kComposeAhead = 256;
     std::size_t i = 0;
     for (; i + 2 * lanes <= count; i += 2 * lanes) {
         if (i + kComposeAhead < count) {
