@@ -515,7 +515,7 @@ bool StreamUncompressed(InputFile& file, std::size_t fileSize, const BmpLayout& 
         layout, bitmap,
         [&](std::int64_t first, std::int64_t count, std::vector<std::uint8_t>& buffer,
             const std::uint8_t*& band, std::string& readWhy) -> std::int64_t {
-            buffer.resize(static_cast<std::size_t>(RowsInBand(layout) * stride));
+            buffer.resize(static_cast<std::size_t>(count * stride));
             std::size_t got = 0;
             if (!file.ReadAt(layout.pixelOffset + static_cast<std::uint64_t>(first * stride),
                              buffer.data(), static_cast<std::size_t>(count * stride), got,
