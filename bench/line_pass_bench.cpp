@@ -5,7 +5,10 @@
 // the scalar form's bits on a part of the picture.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "bench_pictures.h"
@@ -100,6 +103,64 @@ void BM_Fir(benchmark::State& state) {
 BENCHMARK(BM_Fir)
     ->ArgNames({"taps", "rows", "threads"})
     ->ArgsProduct({{3, 15, 63}, {1, 0}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// How far two threads can go on this machine: the column pass on 1 thread,
+// on 2 threads, and as two 1-thread passes at once over two copies of the
+// planes, which share nothing but the machine. The three run in turns, in a
+// changing order, so that all meet the machine in the same state; each
+// counter is the median of the iterations' speed ratios against 1 thread.
+void BM_FirThreadScaling(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<double> taps = MakeTaps(count);
+    Planes planes = BenchPlanes();
+    Planes copies = BenchPlanes();
+    auto pass = [&](Planes& set) {
+        for (auto& plane : set.plane) {
+            FirPlane(plane.data(), set.width, set.height, false, taps);
+        }
+    };
+    auto seconds = [&](int way) {
+        const auto start = std::chrono::steady_clock::now();
+        SetThreadCount(way == 1 ? 2 : 1);
+        if (way == 2) {
+            std::thread other([&] { pass(copies); });
+            pass(planes);
+            other.join();
+        } else {
+            pass(planes);
+        }
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> split;
+    std::vector<double> apart;
+    for (auto _ : state) {
+        double time[3];
+        const int shift = static_cast<int>(split.size() % 3);
+        for (int i = 0; i < 3; ++i) {
+            const int way = (i + shift) % 3;
+            time[way] = seconds(way);
+        }
+        split.push_back(time[0] / time[1]);
+        apart.push_back(2 * time[0] / time[2]);
+    }
+    SetThreadCount(0);
+    state.counters["two_threads"] = Median(split);
+    state.counters["two_passes_apart"] = Median(apart);
+}
+BENCHMARK(BM_FirThreadScaling)
+    ->ArgName("taps")
+    ->Arg(15)
+    ->Arg(63)
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
