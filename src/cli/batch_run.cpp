@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -128,7 +129,11 @@ int RunBatch(const BatchPlan& plan, SettingsStore& stored) {
     };
     std::vector<std::thread> helpers;
     for (int helper = 1; helper < jobs; ++helper) {
-        helpers.emplace_back(work);
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the system gives no more threads: fewer jobs take the pictures
+        }
     }
     work();
     for (std::thread& helper : helpers) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,14 +53,14 @@ class Pool {
 
     void Run(int parts, int threads, const std::function<void(int)>& work) {
         std::lock_guard<std::mutex> serial(m_runMutex);
-        StartWorkers(threads - 1);
+        const int helpers = StartWorkers(threads - 1);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_work = &work;
             m_parts = parts;
             m_next.store(0);
             m_finished = 0;
-            m_helpers = threads - 1;
+            m_helpers = helpers;
             ++m_generation;
         }
         m_wake.notify_all();
@@ -73,10 +74,18 @@ class Pool {
     }
 
   private:
-    void StartWorkers(int count) {
+    // Returns how many of `count` workers there are. When the system gives
+    // no more threads, the job runs on those it has, the caller's at least.
+    int StartWorkers(int count) {
         while (static_cast<int>(m_workers.size()) < count) {
-            m_workers.emplace_back([this] { WorkerLoop(); });
+            try {
+                m_workers.emplace_back([this] { WorkerLoop(); });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
+        return static_cast<int>(m_workers.size()) < count ? static_cast<int>(m_workers.size())
+                                                          : count;
     }
 
     int TakeParts() {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Every kernel path (scalar, each instruction set, 1 to 3 threads) gives the
 // reference's bits.
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -9,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/thread_pool.h"
 #include "core/filter/filter_engine.h"
 #include "core/filter/fir_pass.h"
 #include "core/lines/kernel_paths.h"
@@ -156,20 +154,6 @@ TEST(FirPaths, ApplyFIRIsTheSameOnEveryPath) {
             EXPECT_EQ(outcomes[i].progress, outcomes[0].progress) << Describe(paths[i]);
         }
     }
-}
-
-TEST(ThreadPool, RunsEveryPartOnce) {
-    for (int threads : {1, 2, 3, 5}) {
-        SetThreadCount(threads);
-        for (int parts : {0, 1, 2, 3, 7, 64}) {
-            std::vector<std::atomic<int>> runs(static_cast<std::size_t>(parts));
-            ParallelFor(parts, [&](int part) { ++runs[part]; });
-            for (int part = 0; part < parts; ++part) {
-                EXPECT_EQ(runs[part].load(), 1) << threads << " threads, part " << part;
-            }
-        }
-    }
-    SetThreadCount(0);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The pool runs every part of a job once, on as many threads as the system
+// gives it.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/common/thread_pool.h"
+
+namespace vellum {
+
+namespace {
+
+TEST(ThreadPool, RunsEveryPartOnce) {
+    for (int threads : {1, 2, 3, 5}) {
+        SetThreadCount(threads);
+        for (int parts : {0, 1, 2, 3, 7, 64}) {
+            std::vector<std::atomic<int>> runs(static_cast<std::size_t>(parts));
+            ParallelFor(parts, [&](int part) { ++runs[part]; });
+            for (int part = 0; part < parts; ++part) {
+                EXPECT_EQ(runs[part].load(), 1) << threads << " threads, part " << part;
+            }
+        }
+    }
+    SetThreadCount(0);
+}
+
+// Caps this process's address space 4 MiB above its present size: room for
+// the heap to grow a little, none for a new thread's stack.
+void LeaveNoRoomForThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long long kilobytes = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            kilobytes = std::atoll(line.c_str() + 7);
+        }
+    }
+    const rlim_t limit = static_cast<rlim_t>(kilobytes + (4 << 10)) << 10;
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+}
+
+TEST(ThreadPool, RunsEveryPartOnTheCallerWhenNoThreadStarts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(VELLUM_SANITIZED)
+    GTEST_SKIP() << "the sanitizer's own mappings need more room than the cap leaves";
+#endif
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The job is run from a thread started before the cap: its pool
+        // has no workers yet, and must start them under the cap.
+        std::atomic<bool> capped{false};
+        int failures = 0;
+        std::thread caller([&] {
+            std::vector<std::atomic<int>> runs(16);
+            while (!capped) {
+                std::this_thread::yield();
+            }
+            SetThreadCount(4);
+            ParallelFor(16, [&](int part) { ++runs[part]; });
+            for (const std::atomic<int>& run : runs) {
+                failures += run.load() != 1;
+            }
+        });
+        LeaveNoRoomForThreads();
+        // The stacks of the threads the parent had are kept for new threads
+        // in this process: use them up, until a thread fails to start.
+        std::atomic<bool> release{false};
+        std::vector<std::thread> sleepers;
+        bool threadStarted = true;
+        while (threadStarted && sleepers.size() < 256) {
+            try {
+                sleepers.emplace_back([&] {
+                    while (!release) {
+                        std::this_thread::yield();
+                    }
+                });
+            } catch (const std::system_error&) {
+                threadStarted = false;
+            }
+        }
+        capped = true;
+        caller.join();
+        release = true;
+        for (std::thread& sleeper : sleepers) {
+            sleeper.join();
+        }
+        _exit(threadStarted ? 2 : (failures == 0 ? 0 : 1));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the job stopped the process";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "a thread still started under the cap";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a part did not run exactly once";
+}
+
+}  // namespace
+
+}  // namespace vellum
