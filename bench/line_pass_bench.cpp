@@ -127,10 +127,11 @@ void BM_FirThreadScaling(benchmark::State& state) {
             FirPlane(plane.data(), set.width, set.height, false, taps);
         }
     };
+    enum Way { kOneThread, kTwoThreads, kTwoPassesApart, kWays };
     auto seconds = [&](int way) {
         const auto start = std::chrono::steady_clock::now();
-        SetThreadCount(way == 1 ? 2 : 1);
-        if (way == 2) {
+        SetThreadCount(way == kTwoThreads ? 2 : 1);
+        if (way == kTwoPassesApart) {
             std::thread other([&] { pass(copies); });
             pass(planes);
             other.join();
@@ -143,14 +144,15 @@ void BM_FirThreadScaling(benchmark::State& state) {
     std::vector<double> split;
     std::vector<double> apart;
     for (auto _ : state) {
-        double time[3];
-        const int shift = static_cast<int>(split.size() % 3);
-        for (int i = 0; i < 3; ++i) {
-            const int way = (i + shift) % 3;
+        double time[kWays];
+        const int shift = static_cast<int>(split.size() % kWays);
+        for (int i = 0; i < kWays; ++i) {
+            const int way = (i + shift) % kWays;
             time[way] = seconds(way);
         }
-        split.push_back(time[0] / time[1]);
-        apart.push_back(2 * time[0] / time[2]);
+        split.push_back(time[kOneThread] / time[kTwoThreads]);
+        // The two passes at once do the work of two.
+        apart.push_back(2 * time[kOneThread] / time[kTwoPassesApart]);
     }
     SetThreadCount(0);
     state.counters["two_threads"] = Median(split);
