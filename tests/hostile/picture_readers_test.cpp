@@ -14,7 +14,6 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
@@ -22,6 +21,7 @@
 #include "core/picture/text_exception.h"
 #include "core/project/project_file.h"
 #include "hostile_files.h"
+#include "support/process_status.h"
 #include "support/temp_dir.h"
 
 namespace vellum {
@@ -162,15 +162,7 @@ TEST(HostilePictureFiles, HugeClaimsNeedNoLargeAllocation) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         // The present size plus 128 MiB: far below the 4 GB and more claimed.
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        long long kilobytes = 0;
-        while (std::getline(status, line)) {
-            if (line.rfind("VmSize:", 0) == 0) {
-                kilobytes = std::atoll(line.c_str() + 7);
-            }
-        }
-        const rlim_t limit = static_cast<rlim_t>(kilobytes + (128 << 10)) << 10;
+        const rlim_t limit = ProcessStatusBytes("VmSize") + (rlim_t{128} << 20);
         const rlimit cap{limit, limit};
         setrlimit(RLIMIT_AS, &cap);
         int failures = 0;

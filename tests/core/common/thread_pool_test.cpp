@@ -6,9 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/common/thread_pool.h"
+#include "support/process_status.h"
 
 namespace vellum {
 
@@ -38,15 +36,7 @@ TEST(ThreadPool, RunsEveryPartOnce) {
 // Caps this process's address space 4 MiB above its present size: room for
 // the heap to grow a little, none for a new thread's stack.
 void LeaveNoRoomForThreads() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long long kilobytes = 0;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            kilobytes = std::atoll(line.c_str() + 7);
-        }
-    }
-    const rlim_t limit = static_cast<rlim_t>(kilobytes + (4 << 10)) << 10;
+    const rlim_t limit = ProcessStatusBytes("VmSize") + (rlim_t{4} << 20);
     const rlimit cap{limit, limit};
     setrlimit(RLIMIT_AS, &cap);
 }

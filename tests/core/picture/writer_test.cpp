@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
+#include "support/process_status.h"
 #include "support/temp_dir.h"
 
 namespace vellum {
@@ -142,19 +142,6 @@ TEST(PngWriter, TheFileIsTheSameOnAnyNumberOfThreads) {
     SetThreadCount(0);
 }
 
-// The bytes of writable private memory the process holds now.
-rlim_t DataNow() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    long long kilobytes = 0;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmData:", 0) == 0) {
-            kilobytes = std::atoll(line.c_str() + 7);
-        }
-    }
-    return static_cast<rlim_t>(kilobytes) << 10;
-}
-
 // Encodes the picture in a child whose writable memory is capped `extra`
 // bytes above what it holds, on a thread of its own whose pool is made
 // before the cap. 0: the file was written whole, 1: the writer said it ran
@@ -174,7 +161,7 @@ int EncodeUnderCap(const Bitmap& picture, rlim_t extra) {
             file = FileBytes();
             rlimit original{};
             getrlimit(RLIMIT_DATA, &original);
-            const rlimit cap{DataNow() + extra, original.rlim_max};
+            const rlimit cap{ProcessStatusBytes("VmData") + extra, original.rlim_max};
             setrlimit(RLIMIT_DATA, &cap);
             const bool encoded = EncodePng(picture, file, why);
             setrlimit(RLIMIT_DATA, &original);  // room to read the file back
