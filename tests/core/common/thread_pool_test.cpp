@@ -48,6 +48,7 @@ TEST(ThreadPool, RunsEveryPartOnTheCallerWhenNoThreadStarts) {
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+        alarm(60);  // a job left waiting ends the child instead of the run
         // The job is run from a thread started before the cap: its pool
         // has no workers yet, and must start them under the cap.
         std::atomic<bool> capped{false};
