@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "core/common/thread_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -71,6 +73,12 @@ class Pool {
         // Workers that wake late must not join a job that is over.
         m_helpers = 0;
         m_work = nullptr;
+        if (m_error) {
+            std::exception_ptr error = std::move(m_error);
+            m_error = nullptr;
+            lock.unlock();
+            std::rethrow_exception(error);
+        }
     }
 
   private:
@@ -84,14 +92,22 @@ class Pool {
                 break;
             }
         }
-        return static_cast<int>(m_workers.size()) < count ? static_cast<int>(m_workers.size())
-                                                          : count;
+        return std::min(static_cast<int>(m_workers.size()), count);
     }
 
     int TakeParts() {
         int finished = 0;
         for (int part = m_next.fetch_add(1); part < m_parts; part = m_next.fetch_add(1)) {
-            (*m_work)(part);
+            try {
+                (*m_work)(part);
+            } catch (...) {
+                // Nothing may leave a worker thread: the first error waits
+                // for the caller, which throws it once every part is over.
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_error) {
+                    m_error = std::current_exception();
+                }
+            }
             ++finished;
         }
         return finished;
@@ -131,6 +147,7 @@ class Pool {
     int m_finished = 0;
     int m_helpers = 0;
     int m_busy = 0;
+    std::exception_ptr m_error;
     unsigned long long m_generation = 0;
     bool m_stopping = false;
 };

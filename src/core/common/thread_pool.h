@@ -22,7 +22,9 @@ int ThreadCount();
 void SetThreadCount(int count);
 
 // Runs work(part) for part = 0 .. parts - 1, each once, spread over the
-// threads; parts run in no particular order.
+// threads; parts run in no particular order. When parts throw, every part
+// still runs and the first exception is thrown here afterwards (on one
+// thread, the first throw ends the loop).
 void ParallelFor(int parts, const std::function<void(int part)>& work);
 
 // Runs work(first, count) over parts of 0 .. total - 1 (rows or samples),

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -28,6 +30,31 @@ TEST(ThreadPool, RunsEveryPartOnce) {
             for (int part = 0; part < parts; ++part) {
                 EXPECT_EQ(runs[part].load(), 1) << threads << " threads, part " << part;
             }
+        }
+    }
+    SetThreadCount(0);
+}
+
+// A part that throws, on whichever thread runs it, reaches the caller once
+// every other part has run. The parts take a little time each, so that every
+// thread runs some.
+TEST(ThreadPool, AThrowingPartReachesTheCallerAfterTheOthers) {
+    SetThreadCount(3);
+    constexpr int kParts = 12;
+    for (int thrower = 0; thrower < kParts; ++thrower) {
+        std::vector<std::atomic<int>> runs(kParts);
+        EXPECT_THROW(ParallelFor(kParts,
+                                 [&](int part) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                     ++runs[part];
+                                     if (part == thrower) {
+                                         throw std::runtime_error("part");
+                                     }
+                                 }),
+                     std::runtime_error)
+            << "part " << thrower;
+        for (int part = 0; part < kParts; ++part) {
+            EXPECT_EQ(runs[part].load(), 1) << "part " << thrower << " threw, part " << part;
         }
     }
     SetThreadCount(0);
