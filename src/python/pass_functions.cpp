@@ -60,7 +60,7 @@ py::object RunPass(const py::object& picture, int threads, bool keepPlanes,
     if (planes) {
         return py::make_tuple(result, *planes);
     }
-    return std::move(result);
+    return result;
 }
 
 py::object ApplyFir(const py::object& picture, const py::object& taps, const std::string& matrix,
