@@ -35,8 +35,7 @@ py::array_t<double> Design(const std::string& text) {
 }
 
 // The window and its beta, by the rules of the text form.
-void SetWindow(DesignParams& params, const std::string& window,
-               const std::optional<double>& beta) {
+void SetWindow(DesignParams& params, const std::string& window, const std::optional<double>& beta) {
     const WindowKind kinds[] = {WindowKind::kRect, WindowKind::kHann, WindowKind::kHamming,
                                 WindowKind::kBlackman, WindowKind::kKaiser};
     bool known = false;
@@ -132,8 +131,7 @@ Returns the taps as a float64 array, exactly those --design writes.
 Raises ValueError with the program's reason when the text does not parse
 or the filter cannot be designed.)");
 
-    const char* windowNote =
-        "window: rect, hann, hamming, blackman or kaiser (kaiser needs beta).";
+    const char* windowNote = "window: rect, hann, hamming, blackman or kaiser (kaiser needs beta).";
     module.def(
         "design_lowpass",
         [](int taps, double cutoff, const std::string& window, std::optional<double> beta) {
@@ -207,8 +205,8 @@ bands: band edges in pairs, rising from 0 to 0.5 cycles per sample, such as
 gains: one gain a band; weights: one weight a band (None: all 1).
 Raises ValueError when the exchange does not converge.)");
     module.def(
-        "design_box",
-        [](int taps) { return PictureKernel(DesignType::kBox, taps, 0.0, 0.0); }, "taps"_a,
+        "design_box", [](int taps) { return PictureKernel(DesignType::kBox, taps, 0.0, 0.0); },
+        "taps"_a,
         R"(
 Box filter (moving average) of `taps` equal taps summing to 1; taps odd, 3
 to 1001 (as "box:").)");

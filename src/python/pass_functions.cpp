@@ -77,8 +77,7 @@ py::object ApplyFir(const py::object& picture, const py::object& taps, const std
             engine.KeepNoPlanesAfterNextApply();
         }
         return engine.ApplyFIR(coefficients.data(), static_cast<int>(coefficients.size()),
-                               settings.horizontal, eraseUnchecked, originalWeight,
-                               filteredWeight);
+                               settings.horizontal, eraseUnchecked, originalWeight, filteredWeight);
     });
 }
 
@@ -141,8 +140,8 @@ void AddPassFunctions(py::module_& module) {
     using namespace pybind11::literals;
     module.def("apply_fir", &ApplyFir, "picture"_a, "taps"_a, py::kw_only(), "matrix"_a = "rgb",
                "channels"_a = py::none(), "direction"_a = "rows", "erase_unchecked"_a = false,
-               "original"_a = 0.0, "filtered"_a = 1.0, "threads"_a = py::none(),
-               "planes"_a = false, R"(
+               "original"_a = 0.0, "filtered"_a = 1.0, "threads"_a = py::none(), "planes"_a = false,
+               R"(
 Filter a picture with FIR taps, as Apply Filter does: the same bytes as
 ``vellum-cli --load P --filter F ... --apply --save out.bmp``.
 

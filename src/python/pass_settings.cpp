@@ -53,8 +53,8 @@ PassSettings ReadPassSettings(const std::string& matrix, const py::object& chann
         }
         if (plane == 3) {
             throw py::value_error(std::string("channels expects letters among ") + letters[0] +
-                                  " " + letters[1] + " " + letters[2] + " for matrix \"" +
-                                  matrix + "\"");
+                                  " " + letters[1] + " " + letters[2] + " for matrix \"" + matrix +
+                                  "\"");
         }
         settings.channelOn[plane] = 1;
     }

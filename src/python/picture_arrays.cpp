@@ -118,8 +118,8 @@ void CopyIntoBitmap(const PictureView& view, bool hasAlpha, Bitmap& bitmap) {
 }
 
 py::array_t<std::uint8_t> NewPictureArray(int height, int width, int channels) {
-    return py::array_t<std::uint8_t>({py::ssize_t{height}, py::ssize_t{width},
-                                      py::ssize_t{channels}});
+    return py::array_t<std::uint8_t>(
+        {py::ssize_t{height}, py::ssize_t{width}, py::ssize_t{channels}});
 }
 
 void CopyFromBitmap(const Bitmap& bitmap, int channels, std::uint8_t* out) {

@@ -54,8 +54,7 @@ py::array_t<std::uint8_t> ReadPicture(const py::object& file) {
     const std::string path = FilePath(file);
     Bitmap bitmap;
     ReadPictureFile(path, bitmap);
-    py::array_t<std::uint8_t> result =
-        NewPictureArray(bitmap.GetHeight(), bitmap.GetWidth(), 4);
+    py::array_t<std::uint8_t> result = NewPictureArray(bitmap.GetHeight(), bitmap.GetWidth(), 4);
     std::uint8_t* out = result.mutable_data();
     {
         py::gil_scoped_release released;
