@@ -3,6 +3,7 @@
 // command on a picture of its own, and returns the picture as it comes out.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <cstring>
 #include <functional>

@@ -78,11 +78,11 @@ PictureView ViewPicture(const py::object& picture) {
     const py::dtype type = view.array.dtype();
     if (type.kind() != 'u' || type.itemsize() != 1) {
         throw py::type_error("picture expects an array of uint8, not " +
-                             py::str(type).cast<std::string>());
+                             type.attr("name").cast<std::string>());
     }
     if (view.array.ndim() != 3 || (view.array.shape(2) != 3 && view.array.shape(2) != 4)) {
         throw py::value_error("picture expects the shape (H, W, 3) or (H, W, 4), not " +
-                              py::str(view.array.attr("shape")).cast<std::string>());
+                              py::repr(view.array.attr("shape")).cast<std::string>());
     }
     std::string why;
     if (!PictureSizeAllowed(view.array.shape(1), view.array.shape(0), why)) {

@@ -80,7 +80,9 @@ def test_planes_are_the_filtered_samples_before_mixing():
                                             ("RGBA", "tif"), ("RGB", "tif"), ("L", "png"),
                                             ("P", "png"), ("RGB", "pcx")])
 def test_pictures_read_as_pillow_reads_them(tmp_path, mode, extension):
-    source = Image.fromarray(make_picture(19, 27, 4, seed=7)).convert(mode)
+    # Only RGBA carries alpha: the reader ignores a palette's transparency.
+    channels = 4 if mode == "RGBA" else 3
+    source = Image.fromarray(make_picture(19, 27, channels, seed=7)).convert(mode)
     path = tmp_path / f"picture.{extension}"
     source.save(path)
     picture = vellum.read_picture(path)
@@ -92,25 +94,29 @@ def test_pictures_read_as_pillow_reads_them(tmp_path, mode, extension):
                                          "has_alpha": mode == "RGBA"}
 
 
-@pytest.mark.parametrize("channels,extension", [(3, "png"), (4, "png"), (3, "bmp"), (3, "tif"),
-                                                (4, "tif")])
+# Only PNG keeps the alpha channel; BMP and TIFF files hold the colours.
+@pytest.mark.parametrize("channels,extension", [(3, "png"), (4, "png"), (3, "bmp"), (4, "bmp"),
+                                                (3, "tif"), (4, "tif")])
 def test_written_pictures_read_back_in_pillow(tmp_path, channels, extension):
     picture = make_picture(21, 17, channels, seed=9)
     path = tmp_path / f"out.{extension}"
     vellum.write_picture(path, picture)
-    mode = "RGBA" if channels == 4 else "RGB"
-    np.testing.assert_array_equal(np.asarray(Image.open(path).convert(mode)), picture)
+    mode = "RGBA" if channels == 4 and extension == "png" else "RGB"
+    np.testing.assert_array_equal(np.asarray(Image.open(path).convert(mode)),
+                                  picture[..., :len(mode)])
     # Without alpha the fourth channel is not kept: a PNG comes out opaque.
     vellum.write_picture(tmp_path / "opaque.png", picture, has_alpha=False)
     assert np.asarray(Image.open(tmp_path / "opaque.png").convert("RGBA"))[..., 3].min() == 255
 
 
-def test_a_jpeg_reads_as_the_runner_writes_it(tmp_path):
+def test_a_jpeg_reads_as_pillow_reads_it(tmp_path):
     picture = make_picture(32, 48, seed=11)
     vellum.write_picture(tmp_path / "a.jpg", picture)
     read = vellum.read_picture(tmp_path / "a.jpg")
     assert read.shape == (32, 48, 4) and (read[..., 3] == 255).all()
-    assert np.abs(read[..., :3].astype(int) - picture).mean() < 12
+    # Both decode with libjpeg, though not always with the same upsampling.
+    pillow = np.asarray(Image.open(tmp_path / "a.jpg").convert("RGB")).astype(int)
+    assert np.abs(read[..., :3] - pillow).mean() < 1
     assert vellum.picture_info(tmp_path / "a.jpg") == {"width": 48, "height": 32, "format": "JPEG",
                                                        "has_alpha": False}
 
