@@ -123,13 +123,13 @@ py::array_t<double> PictureKernel(DesignType type, std::optional<int> taps, doub
 
 void AddDesignFunctions(py::module_& module) {
     using namespace pybind11::literals;
-    module.def("design", &Design, "text"_a, R"(
+    module.def("design", &Design, "text"_a, Doc(R"(
 Design a filter from the text form ``vellum-cli --design`` takes, such as
 "lowpass:taps=31,cutoff=0.2,window=kaiser,beta=6" or "gaussian:sigma=1.5".
 Returns the taps as a float64 array, exactly those --design writes.
 
 Raises ValueError with the program's reason when the text does not parse
-or the filter cannot be designed.)");
+or the filter cannot be designed.)"));
 
     const char* windowNote = "window: rect, hann, hamming, blackman or kaiser (kaiser needs beta).";
     module.def(
@@ -138,10 +138,10 @@ or the filter cannot be designed.)");
             return CutoffDesign(DesignType::kLowPass, taps, cutoff, window, beta);
         },
         "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(),
-        (std::string(R"(
+        (std::string(Doc(R"(
 Low-pass by the window method, gain exactly 1 at 0 (as "lowpass:").
 taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
-)") + windowNote)
+)")) + windowNote)
             .c_str());
     module.def(
         "design_highpass",
@@ -149,10 +149,10 @@ taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
             return CutoffDesign(DesignType::kHighPass, taps, cutoff, window, beta);
         },
         "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(),
-        (std::string(R"(
+        (std::string(Doc(R"(
 High-pass by the window method, gain exactly 1 at 0.5 (as "highpass:").
 taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
-)") + windowNote)
+)")) + windowNote)
             .c_str());
     module.def(
         "design_bandpass",
@@ -161,11 +161,11 @@ taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
             return BandDesign(DesignType::kBandPass, taps, low, high, window, beta);
         },
         "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(),
-        (std::string(R"(
+        (std::string(Doc(R"(
 Band-pass by the window method, gain exactly 1 at the centre of the pass
 band (as "bandpass:"). taps: odd, 3 to 1001; low < high, both between 0 and
 0.5 cycles per sample.
-)") + windowNote)
+)")) + windowNote)
             .c_str());
     module.def(
         "design_bandstop",
@@ -174,59 +174,58 @@ band (as "bandpass:"). taps: odd, 3 to 1001; low < high, both between 0 and
             return BandDesign(DesignType::kBandStop, taps, low, high, window, beta);
         },
         "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(),
-        (std::string(R"(
+        (std::string(Doc(R"(
 Band-stop by the window method, gain exactly 1 at 0 (as "bandstop:").
 taps: odd, 3 to 1001; low < high, both between 0 and 0.5 cycles per sample.
-)") + windowNote)
+)")) + windowNote)
             .c_str());
     module.def(
         "design_kaiser_lowpass",
         [](double passEdge, double stopEdge, double attenuation) {
             return KaiserDesign(DesignType::kKaiserLowPass, passEdge, stopEdge, attenuation);
         },
-        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, R"(
+        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, Doc(R"(
 Low-pass from band edges and attenuation (as "kaiser-lowpass:"): Kaiser's
 formulas give the taps (made odd) and beta, the cutoff lies halfway.
-pass_edge < stop_edge, in cycles per sample; attenuation in dB, 8 to 300.)");
+pass_edge < stop_edge, in cycles per sample; attenuation in dB, 8 to 300.)"));
     module.def(
         "design_kaiser_highpass",
         [](double passEdge, double stopEdge, double attenuation) {
             return KaiserDesign(DesignType::kKaiserHighPass, passEdge, stopEdge, attenuation);
         },
-        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, R"(
+        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, Doc(R"(
 High-pass from band edges and attenuation (as "kaiser-highpass:"): the stop
-edge lies below the pass edge; attenuation in dB, 8 to 300.)");
+edge lies below the pass edge; attenuation in dB, 8 to 300.)"));
     module.def("design_equiripple", &Equiripple, "taps"_a, "bands"_a, "gains"_a,
-               "weights"_a = py::none(), R"(
+               "weights"_a = py::none(), Doc(R"(
 Equiripple (Parks-McClellan) design (as "equiripple:").
 taps: odd, 3 to 1001.
 bands: band edges in pairs, rising from 0 to 0.5 cycles per sample, such as
     [0, 0.1, 0.2, 0.5].
 gains: one gain a band; weights: one weight a band (None: all 1).
-Raises ValueError when the exchange does not converge.)");
+Raises ValueError when the exchange does not converge.)"));
     module.def(
         "design_box", [](int taps) { return PictureKernel(DesignType::kBox, taps, 0.0, 0.0); },
-        "taps"_a,
-        R"(
+        "taps"_a, Doc(R"(
 Box filter (moving average) of `taps` equal taps summing to 1; taps odd, 3
-to 1001 (as "box:").)");
+to 1001 (as "box:").)"));
     module.def(
         "design_gaussian",
         [](double sigma, std::optional<int> taps) {
             return PictureKernel(DesignType::kGaussian, taps, sigma, 0.0);
         },
-        "sigma"_a, "taps"_a = py::none(), R"(
+        "sigma"_a, "taps"_a = py::none(), Doc(R"(
 Gaussian blur of standard deviation `sigma` samples (as "gaussian:"), taps
 summing to 1. taps: None for 2r + 1 with r = floor(4 sigma + 0.5), else odd,
-3 to 1001.)");
+3 to 1001.)"));
     module.def(
         "design_unsharp",
         [](double sigma, double amount, std::optional<int> taps) {
             return PictureKernel(DesignType::kUnsharp, taps, sigma, amount);
         },
-        "sigma"_a, "amount"_a, "taps"_a = py::none(), R"(
+        "sigma"_a, "amount"_a, "taps"_a = py::none(), Doc(R"(
 Sharpening by unsharp mask (as "unsharp:"): the sample plus `amount` times
-its difference from the Gaussian of `sigma`. taps as for design_gaussian.)");
+its difference from the Gaussian of `sigma`. taps as for design_gaussian.)"));
 }
 
 }  // namespace vellum::python

@@ -87,26 +87,26 @@ py::tuple Response(const py::object& taps) {
 
 void AddFilterFunctions(py::module_& module) {
     using namespace pybind11::literals;
-    module.def("read_filter", &ReadFilter, "path"_a, R"(
+    module.def("read_filter", &ReadFilter, "path"_a, Doc(R"(
 Read a filter file by the rules of Select Filter: one coefficient a line,
 ";" lines are comments, lines of 3 bytes or fewer are skipped, at most 25
 bytes a line, at least 3 coefficients. Returns them as a float64 array in
 file order.
 
 Raises OSError when the file cannot be read and ValueError("Invalid filter
-specification") when it is not a valid filter file.)");
+specification") when it is not a valid filter file.)"));
 
     module.def("write_filter", &WriteFilter, "path"_a, "taps"_a,
-               "comments"_a = std::vector<std::string>(), R"(
+               "comments"_a = std::vector<std::string>(), Doc(R"(
 Write a filter file as the designer writes one: each comment as a "; " line,
 then one tap a line with 17 significant digits in exponent form, which
 read_filter and Select Filter read back as exactly the same doubles. Safe
 save: the file is replaced only when whole.
 
 taps: at least 3 finite numbers.
-comments: lines of text without line ends.)");
+comments: lines of text without line ends.)"));
 
-    module.def("response", &Response, "taps"_a, R"(
+    module.def("response", &Response, "taps"_a, Doc(R"(
 The frequency response the plot window draws (``vellum-cli --response``):
 the taps' 2048-point transform, of which the 1024 bins k = 0 .. 1023 stand
 for k / 2048 cycles per sample.
@@ -114,7 +114,7 @@ for k / 2048 cycles per sample.
 Returns (frequency, magnitude_db, phase), three float64 arrays of 1024
 values: frequency in cycles per sample, the magnitude in decibels and the
 phase in radians, exactly the numbers of --response. Taps beyond the
-first 2048 do not count.)");
+first 2048 do not count.)"));
 }
 
 }  // namespace vellum::python

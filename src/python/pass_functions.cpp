@@ -142,7 +142,7 @@ void AddPassFunctions(py::module_& module) {
     module.def("apply_fir", &ApplyFir, "picture"_a, "taps"_a, py::kw_only(), "matrix"_a = "rgb",
                "channels"_a = py::none(), "direction"_a = "rows", "erase_unchecked"_a = false,
                "original"_a = 0.0, "filtered"_a = 1.0, "threads"_a = py::none(), "planes"_a = false,
-               R"(
+               Doc(R"(
 Filter a picture with FIR taps, as Apply Filter does: the same bytes as
 ``vellum-cli --load P --filter F ... --apply --save out.bmp``.
 
@@ -166,20 +166,20 @@ planes: also return the engine's float32 planes after the pass, shape
     (3, H, W), in the matrix's channel order.
 
 Returns the filtered picture, same shape as `picture` and C-ordered; with
-planes=True a tuple (picture, planes). Runs without the GIL.)");
+planes=True a tuple (picture, planes). Runs without the GIL.)"));
 
     module.def("median", &Median, "picture"_a, "size"_a, py::kw_only(), "matrix"_a = "rgb",
-               "channels"_a = py::none(), "direction"_a = "rows", "threads"_a = py::none(), R"(
+               "channels"_a = py::none(), "direction"_a = "rows", "threads"_a = py::none(), Doc(R"(
 Median filter of the chosen channels along rows or columns, as the Median
 Filter dialog's Apply (``vellum-cli --median N``).
 
 size: the window length, odd, 3 to 33.
 matrix, channels, direction, threads: as for apply_fir.
 
-Returns a new picture of the same shape. Runs without the GIL.)");
+Returns a new picture of the same shape. Runs without the GIL.)"));
 
     module.def("coring", &Coring, "picture"_a, "thresholds"_a, py::kw_only(), "matrix"_a = "rgb",
-               "threads"_a = py::none(), R"(
+               "threads"_a = py::none(), Doc(R"(
 Coring, as the Coring dialog's Apply (``vellum-cli --coring A,B,C``): in all
 three channels of the matrix, samples whose magnitude does not exceed the
 channel's threshold become 0.
@@ -187,15 +187,15 @@ channel's threshold become 0.
 thresholds: three whole numbers from 0 to 255, for R/Y, G/U and B/V.
 matrix: "rgb" or "yuv".
 
-Returns a new picture of the same shape. Runs without the GIL.)");
+Returns a new picture of the same shape. Runs without the GIL.)"));
 
-    module.def("swap", &Swap, "picture"_a, "pair"_a, R"(
+    module.def("swap", &Swap, "picture"_a, "pair"_a, Doc(R"(
 Exchange two colour bands, as the Swap dialog's Apply (``vellum-cli --swap``).
 
 pair: "rb" (red and blue), "rg" (red and green) or "gb" (green and blue);
     "none" raises ValueError("Nothing selected"), as the dialog says.
 
-Returns a new picture of the same shape; the fourth channel is untouched.)");
+Returns a new picture of the same shape; the fourth channel is untouched.)"));
 }
 
 }  // namespace vellum::python

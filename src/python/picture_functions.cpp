@@ -114,7 +114,7 @@ void WritePicture(const py::object& file, const py::object& picture,
 
 void AddPictureFunctions(py::module_& module) {
     using namespace pybind11::literals;
-    module.def("read_picture", &ReadPicture, "path"_a, R"(
+    module.def("read_picture", &ReadPicture, "path"_a, Doc(R"(
 Read a picture file (JPEG, BMP, TIFF, PNG, PCX and the other types Load
 Picture reads, recognised by content) into a new uint8 array of shape
 (H, W, 4) in RGBA order. The fourth channel is what the reader delivers:
@@ -124,16 +124,16 @@ BMP keeps its fourth bytes, often 0); picture_info tells which.
 Raises OSError (FileNotFoundError, IsADirectoryError) when the file cannot be
 read and ValueError when it is not a picture the program reads, with the
 program's message, e.g. "Error decoding a.png Decoder error: Unknown file
-type.". Reads without the GIL.)");
+type.". Reads without the GIL.)"));
 
-    module.def("picture_info", &PictureInfo, "path"_a, R"(
+    module.def("picture_info", &PictureInfo, "path"_a, Doc(R"(
 Facts of a picture file, read as read_picture reads it: a dict with "width",
 "height", "format" (the reader's name, such as "JPEG" or "PNG") and
 "has_alpha" (whether the fourth channel is the picture's alpha). Raises as
-read_picture does.)");
+read_picture does.)"));
 
     module.def("write_picture", &WritePicture, "path"_a, "picture"_a, "has_alpha"_a = py::none(),
-               R"(
+               Doc(R"(
 Save an array as Save Picture saves a picture: the extension picks the format
 (.jpg JPEG, .tif TIFF, .png PNG, anything else BMP), and the file is written
 beside the target and renamed over it only when whole, so a failed save
@@ -146,7 +146,7 @@ has_alpha: whether the fourth channel is alpha (a PNG keeps it; without
     loaded, pass picture_info(path)["has_alpha"] of that file.
 
 Raises OSError when the file cannot be written and ValueError when the
-picture cannot be encoded in that format.)");
+picture cannot be encoded in that format.)"));
 }
 
 }  // namespace vellum::python
