@@ -46,11 +46,12 @@ if(VELLUM_PYTHON_FOUND)
     math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
     set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
         "python3 (>= ${python_version}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor}), python3-numpy")
+    # Each package's description follows the summary line of both.
+    set(CPACK_DEBIAN_VELLUM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
     set(CPACK_DEBIAN_PYTHON_DESCRIPTION
-        "Vellum's filter engine, filter designs and picture files for Python\n"
-        "The module vellum gives Python and NumPy the exact engine of Vellum: FIR filters along\n"
+        "The Python module vellum: Vellum's exact filter engine for NumPy arrays (FIR filters along\n"
         "rows or columns of RGB or YUV channels, median, band swap and coring, bit for bit as\n"
-        "vellum-cli makes them, on its worker threads; the filter designs; and the picture and\n"
+        "vellum-cli makes them, on its worker threads), its filter designs, and the picture and\n"
         "filter files, read and written as the program reads and writes them.")
     string(JOIN "" CPACK_DEBIAN_PYTHON_DESCRIPTION ${CPACK_DEBIAN_PYTHON_DESCRIPTION})
 endif()
