@@ -2,6 +2,7 @@
 # The binding's conversions: any array in, the caller's array untouched, the
 # fourth channel carried through, the planes out, picture files against
 # Pillow's reading and writing, and passes on several Python threads at once.
+import multiprocessing
 import threading
 
 import numpy as np
@@ -148,3 +149,15 @@ def test_passes_on_several_python_threads_at_once_match_one_at_a_time():
         worker.join()
     for result in results:
         np.testing.assert_array_equal(result, expected)
+
+
+def blur_columns(picture):
+    return vellum.apply_fir(picture, TAPS, direction="columns")
+
+
+def test_processes_forked_after_a_pass_still_filter():
+    picture = make_picture(200, 150)
+    expected = blur_columns(picture)  # the worker threads exist before the fork
+    with multiprocessing.get_context("fork").Pool(2) as pool:
+        for result in pool.map(blur_columns, [picture] * 3):
+            np.testing.assert_array_equal(result, expected)
