@@ -28,10 +28,10 @@ function(vellum_test_layer OUT)
 endfunction()
 
 # Adds a GoogleTest executable and registers its tests with CTest, labelled
-# with their layer.
-#   vellum_add_test(NAME name SOURCES a.cpp b.cpp LIBS vellum_core)
+# with their layer and any further LABELS.
+#   vellum_add_test(NAME name SOURCES a.cpp b.cpp LIBS vellum_core [LABELS more])
 function(vellum_add_test)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} vellum_test_support GTest::gtest_main
                                               GTest::gmock)
@@ -40,4 +40,12 @@ function(vellum_add_test)
     vellum_test_layer(layer)
     gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${layer})
+    if(ARG_LABELS)
+        # gtest_discover_tests flattens a list among its PROPERTIES, so the
+        # further labels come from a file CTest reads after the test list.
+        set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_labels.cmake)
+        file(WRITE ${labels_file} "set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES "
+                                  "LABELS \"${layer};${ARG_LABELS}\")\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+    endif()
 endfunction()
