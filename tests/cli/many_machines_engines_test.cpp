@@ -37,6 +37,8 @@ const std::string kSlurmCommands = R"(
 const std::string kParallelCommands = R"(
     PER_JOB=2 docs/many-machines/parallel-batch.sh list.txt recipe.vlp out "1/$SSHLOGIN")";
 
+const std::string kSshdLog = "\"$LOCAL_SSHD_DIR\"/sshd.log";
+
 const std::vector<std::string> kPictures = {"photos/a.bmp", "photos/broken.bmp",
                                             "photos/sub dir/b c.bmp", "photos/d.bmp",
                                             "photos/sub dir/e.bmp"};
@@ -123,19 +125,20 @@ class ManyMachinesEnginesTest : public CliTest {
 
     // In the pictures' folder, vellum-cli on the PATH as on every machine of a
     // recipe, the temporary files below the test's folder.
-    RunSetting InWork() const {
+    RunSetting InWork() const { return InFolder(m_work.string()); }
+    RunSetting InFolder(const std::string& folder) const {
         const std::string cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string();
         return RunSetting{{{"PATH", cliFolder + ":" + std::getenv("PATH")},
                            {"TMPDIR", m_dir.File("tmp")},
                            {"HOME", m_dir.File("home")}},
-                          m_work.string(),
+                          folder,
                           false};
     }
 
     // Runs the guide's commands through a script that starts the daemons; a
     // run that takes longer than the time limit ends with the daemons' logs.
     RunResult OnOneMachine(const std::string& script, const std::string& commands,
-                           const std::string& logs) {
+                           const std::string& logs, const RunSetting& setting) {
         const std::string limit = std::to_string(kTimeLimitSeconds);
         const std::string bounded = "timeout " + limit + " bash -c \"$1\"; ran=$?;" +
                                     " if [ $ran -eq 124 ]; then echo 'no end within " + limit +
@@ -144,7 +147,7 @@ class ManyMachinesEnginesTest : public CliTest {
         return RunProgram(
             "bash",
             {kSource + "/docs/many-machines/" + script, "bash", "-c", bounded, "bounded", commands},
-            InWork());
+            setting);
     }
 
     // The daemons could not start: the test is skipped with their message,
@@ -181,8 +184,8 @@ class ManyMachinesEnginesTest : public CliTest {
 }  // namespace
 
 TEST_F(ManyMachinesEnginesTest, SlurmArrayJobOnAOneNodeSlurm) {
-    const RunResult run =
-        OnOneMachine("one-node-slurm.sh", kSlurmCommands, "\"$ONE_NODE_SLURM_DIR\"/*.log");
+    const RunResult run = OnOneMachine("one-node-slurm.sh", kSlurmCommands,
+                                       "\"$ONE_NODE_SLURM_DIR\"/*.log", InWork());
     if (run.status == kCannotStart) {
         CannotStart(run);
         return;
@@ -203,8 +206,7 @@ TEST_F(ManyMachinesEnginesTest, SlurmArrayJobOnAOneNodeSlurm) {
 
 TEST_F(ManyMachinesEnginesTest, GnuParallelRecipeThroughAnSshServer) {
     const std::set<std::string> loginFilesBefore = Names(m_loginHome + "/.parallel/tmp");
-    const RunResult run =
-        OnOneMachine("local-sshd.sh", kParallelCommands, "\"$LOCAL_SSHD_DIR\"/sshd.log");
+    const RunResult run = OnOneMachine("local-sshd.sh", kParallelCommands, kSshdLog, InWork());
     if (run.status == kCannotStart) {
         CannotStart(run);
         return;
@@ -220,6 +222,46 @@ TEST_F(ManyMachinesEnginesTest, GnuParallelRecipeThroughAnSshServer) {
         EXPECT_EQ(name.find("vellum-parts"), std::string::npos) << name;
     }
     ExpectNothingLeft();
+}
+
+// On a home shared by every machine the remote login's home can be the very
+// folder the recipe starts from: the pictures sent out, the recipe and the
+// outputs are then the same files on both sides, and must all survive.
+TEST_F(ManyMachinesEnginesTest, GnuParallelRecipeFromTheRemoteLoginsHomeKeepsItsFiles) {
+    const std::string name = m_dir.Path().filename().string();
+    const fs::path below = fs::path(m_loginHome) / name;
+    std::error_code error;
+    if (!fs::create_directories(below / "photos", error)) {
+        GTEST_SKIP() << "no folder of the test's own in the login's home " << m_loginHome;
+    }
+    struct RemovedAtTheEnd {
+        fs::path path;
+        ~RemovedAtTheEnd() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{below};
+    fs::copy_file(m_work / "photos/a.bmp", below / "photos/a.bmp");
+    fs::copy_file(m_work / "recipe.vlp", below / "recipe.vlp");
+    m_dir.Write("home list.txt", name + "/photos/a.bmp\n");
+    fs::copy_file(m_dir.File("home list.txt"), below / "list.txt");
+
+    const RunResult run =
+        OnOneMachine("local-sshd.sh",
+                     kSource + "/docs/many-machines/parallel-batch.sh " + name + "/list.txt " +
+                         name + "/recipe.vlp " + name + "/out \"1/$SSHLOGIN\"",
+                     kSshdLog, InFolder(m_loginHome));
+    if (run.status == kCannotStart) {
+        CannotStart(run);
+        return;
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes((below / "photos/a.bmp").string()),
+              ReadBytes((m_work / "photos/a.bmp").string()));
+    EXPECT_EQ(ReadBytes((below / "recipe.vlp").string()),
+              ReadBytes((m_work / "recipe.vlp").string()));
+    ASSERT_TRUE(fs::exists(below / "out/a.bmp"));
+    EXPECT_EQ(ReadBytes((below / "out/a.bmp").string()), ReadBytes(m_dir.File("expected/a.bmp")));
 }
 
 TEST_F(ManyMachinesEnginesTest, TheGuideGivesTheCommandsThatAreTested) {

@@ -38,10 +38,13 @@ class ManyMachinesTest : public CliTest {
                   0);
     }
 
-    // vellum-cli is found on the PATH, as on every machine of a recipe.
-    RunSetting WithCliOnPath(std::vector<std::pair<std::string, std::string>> more = {}) {
-        const std::string cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string();
+    // vellum-cli is found on the PATH, as on every machine of a recipe, and
+    // GNU parallel keeps its own files in the test's folder.
+    RunSetting WithCliOnPath(
+        std::vector<std::pair<std::string, std::string>> more = {},
+        const std::string& cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string()) {
         more.emplace_back("PATH", cliFolder + ":" + std::getenv("PATH"));
+        more.emplace_back("HOME", m_dir.File("home"));
         return RunSetting{more, "", false};
     }
 
@@ -77,6 +80,25 @@ TEST_F(ManyMachinesTest, GnuParallelRecipeRunsOnThisMachine) {
     }
     EXPECT_EQ(files, 4);
     EXPECT_TRUE(fs::exists(m_dir.File("photos/sub/c.bmp")));
+    for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("vellum-parts"), std::string::npos);
+    }
+
+    // A batch that cannot run at all leaves a line for each of its pictures.
+    fs::create_directory(m_dir.File("broken-cli"));
+    m_dir.Write("broken-cli/vellum-cli",
+                "#!/bin/sh\necho 'vellum-cli: cannot start' >&2\nexit 2\n");
+    fs::permissions(m_dir.File("broken-cli/vellum-cli"), fs::perms::owner_all);
+    const RunResult notRun =
+        RunProgram("bash", {kRecipes + "parallel-batch.sh", "list.txt", "recipe.vlp", "out3", ":"},
+                   WithCliOnPath({{"PER_JOB", "3"}}, m_dir.File("broken-cli")));
+    EXPECT_EQ(notRun.status, 1);
+    EXPECT_NE(notRun.err.find("vellum-cli: cannot start"), std::string::npos) << notRun.err;
+    EXPECT_EQ(Text(m_dir.File("out3/failures.txt")),
+              "photos/a.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/broken.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/b.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/sub/c.bmp: not processed: vellum-cli ended with status 2\n");
 
     // Names that would meet in OUTDIR are refused before anything runs.
     WritePicture("other/a.bmp", 4, 4);
