@@ -82,12 +82,14 @@ for _ in $(seq 100); do [[ -S $dir/munge.socket ]] && break; sleep 0.1; done
 # This machine as controller and as the one node, as slurmd itself sees it.
 node=$(slurmd -C | grep -m1 '^NodeName=') || give_up "slurmd -C could not describe this machine"
 mkdir "$dir/state" "$dir/spool"
+controller_port=$(free_port)
+until node_port=$(free_port) && [[ $node_port != "$controller_port" ]]; do :; done
 cat > "$dir/slurm.conf" <<EOF
 ClusterName=one-node
 SlurmctldHost=${HOSTNAME%%.*}(127.0.0.1)
 SlurmUser=root
-SlurmctldPort=$(free_port)
-SlurmdPort=$(free_port)
+SlurmctldPort=$controller_port
+SlurmdPort=$node_port
 AuthType=auth/munge
 AuthInfo=socket=$dir/munge.socket
 StateSaveLocation=$dir/state

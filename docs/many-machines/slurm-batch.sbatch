@@ -1,7 +1,7 @@
 #!/bin/bash
 # An array job of vellum-cli --batch runs, one list of pictures a task.
 # From the folder (on the cluster's shared file system) that holds the
-# pictures, list.txt, recipe.vlp and a copy of this script:
+# pictures, list.txt and recipe.vlp (sbatch takes this script's path):
 #
 #   rm -rf chunks && mkdir -p chunks logs && split -d -a 4 -l 200 list.txt chunks/part.
 #   job=$(sbatch --parsable --array=0-$(( $(ls chunks | wc -l) - 1 ))%20 slurm-batch.sbatch)
