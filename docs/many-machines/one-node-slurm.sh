@@ -27,6 +27,11 @@ for daemon in munged slurmctld slurmd sbatch; do
 done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/one-node-slurm.XXXXXX")
+# munged's socket path must fit in a socket address (108 bytes).
+if ((${#dir} > 80)); then
+    rmdir "$dir"
+    dir=$(mktemp -d /tmp/one-node-slurm.XXXXXX)
+fi
 pids=()
 stop() {
     if [[ -e $dir/slurm.conf ]]; then
