@@ -71,7 +71,7 @@ for tarfile in "$parts"/part-*.tar; do
     echo "${piece##*-}" >> "$parts/back"
 done
 touch "$parts/back"
-awk -v per_job="$per_job" 'FNR == NR { back[$1] = 1; next }
+awk -v per_job="$per_job" 'FILENAME == ARGV[1] { back[$1] = 1; next }
     !back[int((FNR - 1) / per_job) + 1] { print $0 ": not processed: its job did not come back" }' \
     "$parts/back" "$list" >> "$outdir/failures.txt"
 failed=$(wc -l < "$outdir/failures.txt")
