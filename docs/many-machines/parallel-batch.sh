@@ -35,8 +35,9 @@ if [[ -n $duplicates ]]; then
 fi
 
 mkdir -p "$outdir"
-# What goes out and comes back passes through a folder of this run, named
-# without spaces (GNU parallel's --return cannot bring back a name with one).
+# What comes back passes through a folder of this run beside the pictures:
+# --return names a file by the same relative path on both sides, so OUTDIR
+# itself may lie anywhere.
 parts=$(mktemp -d vellum-parts.XXXXXX)
 trap 'rm -rf "$parts"' EXIT
 cp -- "$recipe" "$parts/recipe.vlp"
