@@ -51,6 +51,11 @@ stop() {
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    # A job's slurmstepd ends a moment after its job; it carries SLURM_CONF.
+    for _ in $(seq 100); do
+        env -u SLURM_CONF grep -qsF "SLURM_CONF=$dir/slurm.conf" /proc/[0-9]*/environ || break
+        sleep 0.1
+    done
     rm -rf "$dir"
 }
 trap stop EXIT
