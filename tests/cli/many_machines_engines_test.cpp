@@ -57,7 +57,8 @@ std::set<std::string> Names(const fs::path& folder) {
 // a daemon started for the test and left behind.
 std::string ProcessesNaming(const std::string& path) {
     std::string found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ended;
+    for (const auto& entry : fs::directory_iterator("/proc", ended)) {
         const std::string pid = entry.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos ||
             pid == std::to_string(getpid())) {
