@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <new>
 #include <optional>
 
 #include "core/common/file_io.h"
@@ -33,6 +34,11 @@ void ReadPictureFile(const std::string& path, Bitmap& bitmap) {
             PictureReader().ReadFile(path, bitmap);
         } catch (const CTextException& error) {
             refusal = error;
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            // As Load Picture: any other failure of a reader is a refusal too.
+            refusal = CTextException(kErrorDecoding, error.what());
         }
     }
     if (!refusal) {
