@@ -167,10 +167,11 @@ bool DecodeRows(const std::uint8_t* stream, const PlainPng& png, Bitmap& bitmap)
     const std::size_t pixelArea = stride * height;
     const std::size_t spare = (inflated > pixelArea ? inflated - pixelArea : 0) + stride;
     std::string why;
-    std::unique_ptr<std::uint8_t[]> zeros(new (std::nothrow) std::uint8_t[rowBytes]());
+    // Zeros above the top row, and later room to swap rows in.
+    std::unique_ptr<std::uint8_t[]> spareRow(new (std::nothrow) std::uint8_t[stride]());
     std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(
         libdeflate_alloc_decompressor());
-    if (!zeros || !inflater ||
+    if (!spareRow || !inflater ||
         !bitmap.TryCreate(static_cast<int>(width), static_cast<int>(height), 32, png.rgba, why,
                           spare) ||
         bitmap.GetStride() != stride) {
@@ -188,7 +189,7 @@ bool DecodeRows(const std::uint8_t* stream, const PlainPng& png, Bitmap& bitmap)
     }
 
     // A row is widened once the row below it is unfiltered, which reads it.
-    const std::uint8_t* previous = zeros.get();
+    const std::uint8_t* previous = spareRow.get();
     for (std::size_t y = 0; y < height; ++y) {
         std::uint8_t* row = lines + y * line;
         if (!UnfilterPngRow(row[0], row + 1, previous, rowBytes, pixelBytes)) {
@@ -201,7 +202,9 @@ bool DecodeRows(const std::uint8_t* stream, const PlainPng& png, Bitmap& bitmap)
     }
     WidenRow(previous, width, png.rgba, front + (height - 1) * stride);
     for (std::size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(front + top * stride, front + (top + 1) * stride, front + bottom * stride);
+        std::memcpy(spareRow.get(), front + top * stride, stride);
+        std::memcpy(front + top * stride, front + bottom * stride, stride);
+        std::memcpy(front + bottom * stride, spareRow.get(), stride);
     }
     return true;
 }
@@ -282,7 +285,14 @@ bool ReadPlainPngInPlace(std::uint8_t* data, std::size_t size, Bitmap& bitmap) {
         if (png.dataChunks == 1) {
             return DecodeInto(data + png.firstData + 8, png, bitmap);
         }
-        std::vector<std::uint8_t> frames((png.dataChunks - 1) * kChunkFrame);
+        // Encoders write chunks of kilobytes at least; a file of tiny ones
+        // would need much memory to keep their frames, and goes to libpng.
+        const std::size_t frameBytes = (png.dataChunks - 1) * kChunkFrame;
+        const std::size_t pictureBytes = std::size_t{4} * png.width * png.height;
+        if (frameBytes > std::max<std::size_t>(1 << 16, (size + pictureBytes) / 32)) {
+            return false;
+        }
+        std::vector<std::uint8_t> frames(frameBytes);
         JoinInPlace(data, png, frames.data());
         const bool decoded = DecodeInto(data + png.firstData + 8, png, bitmap);
         if (!decoded) {
