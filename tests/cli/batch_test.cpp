@@ -190,8 +190,9 @@ TEST_F(BatchTest, ADesignedFilterIsTheSameForEveryPicture) {
 // The design is made and its file written once for the whole batch, not
 // once a picture from several threads.
 TEST_F(BatchTest, ADesignIsWrittenOnceForTheWholeBatch) {
-    std::vector<std::string> args = {"--batch",  "out",      "--jobs", "3",      "--design",
-                                     "gaussian:sigma=1.2", "blur.txt", "--apply", "--"};
+    std::vector<std::string> args = {"--batch",  "out",      "--jobs",
+                                     "3",        "--design", "gaussian:sigma=1.2",
+                                     "blur.txt", "--apply",  "--"};
     for (int i = 0; i < 6; ++i) {
         args.push_back("p" + std::to_string(i) + ".bmp");
         WritePicture(args.back(), 9, 7, i);

@@ -320,9 +320,9 @@ TEST_F(CliTest, AFailedSaveSaysWhy) {
     const std::string picture = WritePicture("a.bmp", 40, 40);
     // A file size limit of 512 bytes, whose signal is ignored, makes the
     // write fail as a full disk does.
-    const RunResult run = RunProgram(
-        "sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", VELLUM_CLI_PATH, "--load",
-               picture, "--save", "big.bmp"});
+    const RunResult run =
+        RunProgram("sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", VELLUM_CLI_PATH,
+                          "--load", picture, "--save", "big.bmp"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error saving big.bmp\nError saving big.bmp: File too large\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("big.bmp")));

@@ -291,8 +291,8 @@ bool Replace(const fs::path& target, const std::uint8_t* bytes, std::size_t size
     if (exists) {
         TakeOverOwnerAndMode(temporary.Descriptor(), old);
     }
-    if (!WriteAllAt(temporary.Descriptor(), bytes, size) ||
-        ::fsync(temporary.Descriptor()) != 0 || !temporary.Close()) {
+    if (!WriteAllAt(temporary.Descriptor(), bytes, size) || ::fsync(temporary.Descriptor()) != 0 ||
+        !temporary.Close()) {
         why = SystemReason(errno);
         return false;
     }

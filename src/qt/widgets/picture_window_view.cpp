@@ -124,8 +124,7 @@ void PictureWindow::BuildViewActions() {
     m_previewNote->hide();
 
     m_runner = std::make_unique<PreviewRunner>(
-        *this,
-        [this](std::shared_ptr<PreviewPixels> preview) { PreviewReady(std::move(preview)); },
+        *this, [this](std::shared_ptr<PreviewPixels> preview) { PreviewReady(std::move(preview)); },
         [this](const std::string& why) { PreviewFailed(why); });
 }
 

@@ -115,8 +115,7 @@ void QtUserInterface::ShowMessageBox(const std::string& text) {
     m_prompter->ShowMessageBox(QString::fromStdString(text), ActiveOwner());
 }
 
-void QtUserInterface::ShowMessageBoxWithDetail(const std::string& text,
-                                               const std::string& detail) {
+void QtUserInterface::ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) {
     m_prompter->ShowMessageBoxWithDetail(QString::fromStdString(text),
                                          QString::fromStdString(detail), ActiveOwner());
 }
