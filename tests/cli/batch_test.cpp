@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -221,36 +222,43 @@ TEST_F(BatchTest, AFailedSaveLineEndsWithItsReason) {
     EXPECT_TRUE(fs::is_regular_file(m_dir.File("out/b.png")));
 }
 
-// Ctrl+C while a picture is being saved: its temporary file goes, every
-// output under its own name is whole, and the batch ends by the signal.
+// Ctrl+C (or SIGTERM, SIGHUP) while a picture is being saved: its temporary
+// file goes, every output under its own name is whole, and the batch ends by
+// the signal.
 TEST_F(BatchTest, AnInterruptLeavesNoTemporaryFile) {
-    std::vector<std::string> args = {"--batch", "out", "--jobs", "2", "--format", "bmp", "--"};
+    std::vector<std::string> pictures;
     for (int i = 0; i < 6; ++i) {
-        args.push_back("p" + std::to_string(i) + ".bmp");
-        WritePicture(args.back(), 2000, 1500, i);
+        pictures.push_back("p" + std::to_string(i) + ".bmp");
+        WritePicture(pictures.back(), 2000, 1500, i);
     }
-    fs::create_directory(m_dir.File("out"));
-    FolderWatch watch(m_dir.File("out"));
-    bool interrupted = false;
-    RunSetting setting;
-    setting.whileRunning = [&](pid_t pid) {
-        watch.Follow(
-            [&](const std::string& name) {
-                if (name.rfind(".vellum-", 0) != 0) {
-                    return false;
-                }
-                interrupted = kill(pid, SIGINT) == 0;
-                return true;
-            },
-            60000);
-    };
-    const RunResult run = Run(args, setting);
-    ASSERT_TRUE(interrupted) << "no temporary file was seen";
-    EXPECT_EQ(run.signal, SIGINT) << run.status << run.err;
     const auto whole = fs::file_size(m_dir.File("p0.bmp"));
-    for (const std::string& name : FilesIn(m_dir.File("out"))) {
-        EXPECT_NE(name.rfind(".vellum-", 0), 0u) << name;
-        EXPECT_EQ(fs::file_size(m_dir.File("out/" + name)), whole) << name;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string out = "out" + std::to_string(signal);
+        std::vector<std::string> args = {"--batch", out, "--jobs", "2", "--format", "bmp", "--"};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        fs::create_directory(m_dir.File(out));
+        FolderWatch watch(m_dir.File(out));
+        bool sent = false;
+        RunSetting setting;
+        setting.whileRunning = [&](pid_t pid) {
+            watch.Follow(
+                [&](const std::string& name) {
+                    if (name.rfind(".vellum-", 0) != 0) {
+                        return false;
+                    }
+                    sent = kill(pid, signal) == 0;
+                    return true;
+                },
+                60000);
+        };
+        const RunResult run = Run(args, setting);
+        ASSERT_TRUE(sent) << "no temporary file was seen";
+        EXPECT_EQ(run.signal, signal) << run.status << run.err;
+        for (const std::string& name : FilesIn(m_dir.File(out))) {
+            EXPECT_NE(name.rfind(".vellum-", 0), 0u) << name;
+            EXPECT_EQ(fs::file_size(m_dir.File(out + "/" + name)), whole) << name;
+        }
     }
 }
 
@@ -320,7 +328,7 @@ TEST_F(BatchTest, OutputsAreTheSameWhateverTheNumberOfJobs) {
     m_dir.Write("f.txt",
                 "-0.01\n0.02\n-0.03\n0.05\n-0.08\n0.12\n0.2\n0.46\n0.2\n0.12\n-0.08\n0.05\n"
                 "-0.03\n0.02\n-0.01\n");
-    const RunSetting twoThreads{{{"VELLUM_THREADS", "2"}}, "", false};
+    const RunSetting twoThreads{{{"VELLUM_THREADS", "2"}}, "", false, nullptr};
     for (const char* jobs : {"1", "2"}) {
         std::vector<std::string> args = {"--batch",  std::string("out") + jobs,
                                          "--jobs",   jobs,

@@ -42,7 +42,7 @@ class ManyMachinesTest : public CliTest {
     RunSetting WithCliOnPath(std::vector<std::pair<std::string, std::string>> more = {}) {
         const std::string cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string();
         more.emplace_back("PATH", cliFolder + ":" + std::getenv("PATH"));
-        return RunSetting{more, "", false};
+        return RunSetting{more, "", false, nullptr};
     }
 
     void ExpectTheBatchOutputs(const std::string& folder) {

@@ -301,14 +301,17 @@ TEST(PreviewRunnerTest, AFailureIsReportedAndThePreviewThreadGoesOn) {
     // 2^61 bytes of pixels, more than any address space; then more than a
     // vector may hold.
     runner.Request(engine, settings, {0, 0, 1 << 30, 1 << 29}, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), std::size_t{1}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(failures.size() == 1, 10000);
+    ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], "not enough memory");
     runner.Request(engine, settings, {0, 0, 0x7fffffff, 0x7fffffff}, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(failures.size(), std::size_t{2}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(failures.size() == 2, 10000);
+    ASSERT_EQ(failures.size(), 2u);
     EXPECT_FALSE(failures[1].empty());
 
     runner.Request(engine, settings, {0, 0, 8, 6}, 3);
-    QTRY_COMPARE_WITH_TIMEOUT(ready, 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ready == 1, 10000);
+    EXPECT_EQ(ready, 1);
     EXPECT_EQ(failures.size(), 2u);
 }
 
