@@ -104,6 +104,10 @@ bool PreviewRunner::Compute(const Job& job, PreviewPixels& result) {
     result.pixels.resize(rowBytes * static_cast<std::size_t>(job.rect.height));
     if (!job.engine->PreviewFIR(job.settings, job.rect, result.pixels.data(),
                                 static_cast<std::ptrdiff_t>(rowBytes), &m_cancel)) {
+        // Neither cancelled nor without a picture: the engine had no memory.
+        if (!m_cancel && job.engine->HasPicture()) {
+            throw std::bad_alloc();
+        }
         return false;
     }
     for (int j = 0; j < job.rect.height; ++j) {

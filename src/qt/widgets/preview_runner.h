@@ -56,8 +56,9 @@ class PreviewRunner {
         PixelRect rect;
     };
     void Loop();
-    // Computes the job into `result`; false when it was cancelled (or the
-    // engine could not make it). Throws what the work throws.
+    // Computes the job into `result`; false when it was cancelled. Throws
+    // what the work throws, and std::bad_alloc when the engine found no
+    // memory for it.
     bool Compute(const Job& job, PreviewPixels& result);
 
     // Outlives the thread: it owns this runner.
