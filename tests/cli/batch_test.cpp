@@ -328,7 +328,7 @@ TEST_F(BatchTest, OutputsAreTheSameWhateverTheNumberOfJobs) {
     m_dir.Write("f.txt",
                 "-0.01\n0.02\n-0.03\n0.05\n-0.08\n0.12\n0.2\n0.46\n0.2\n0.12\n-0.08\n0.05\n"
                 "-0.03\n0.02\n-0.01\n");
-    const RunSetting twoThreads{{{"VELLUM_THREADS", "2"}}, "", false, nullptr};
+    const RunSetting twoThreads{{{"VELLUM_THREADS", "2"}}, "", false};
     for (const char* jobs : {"1", "2"}) {
         std::vector<std::string> args = {"--batch",  std::string("out") + jobs,
                                          "--jobs",   jobs,

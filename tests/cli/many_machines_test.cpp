@@ -45,7 +45,7 @@ class ManyMachinesTest : public CliTest {
         const std::string& cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string()) {
         more.emplace_back("PATH", cliFolder + ":" + std::getenv("PATH"));
         more.emplace_back("HOME", m_dir.File("home"));
-        return RunSetting{more, "", false, nullptr};
+        return RunSetting{more, "", false};
     }
 
     // A folder whose vellum-cli cannot run a batch at all.

@@ -27,7 +27,7 @@ struct RunSetting {
     std::string folder;           // the working folder; empty: the scratch folder
     bool terminalStderr = false;  // standard error on a pseudo-terminal
     // Called with the process id once it runs, before it is waited for.
-    std::function<void(pid_t)> whileRunning;
+    std::function<void(pid_t)> whileRunning = nullptr;
 };
 
 // Runs the program (looked up on the PATH when the name has no slash) with
