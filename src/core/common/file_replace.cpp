@@ -130,6 +130,7 @@ class TemporaryFile {
             m_slot = RegisterTemporaryFile(m_path.c_str());
             m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd >= 0) {
+                m_created = true;
                 return true;
             }
             const int error = errno;
@@ -158,6 +159,7 @@ class TemporaryFile {
         if (::rename(m_path.c_str(), target.c_str()) != 0) {
             return false;
         }
+        m_created = false;
         ForgetTemporaryFile(m_slot);
         m_slot = -1;
         return true;
@@ -170,18 +172,20 @@ class TemporaryFile {
             ::close(m_fd);
             m_fd = -1;
         }
-        if (m_slot >= 0) {
+        if (m_created) {
             UninterruptedStretch stretch;
             ::unlink(m_path.c_str());
             ForgetTemporaryFile(m_slot);
             m_slot = -1;
+            m_created = false;
         }
         errno = error;
     }
 
     fs::path m_path;
     int m_fd = -1;
-    int m_slot = -1;
+    int m_slot = -1;  // -1 also when every slot was taken
+    bool m_created = false;
 };
 
 // The old file's owner and group where the process may give them (a user
