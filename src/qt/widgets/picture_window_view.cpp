@@ -422,7 +422,8 @@ void PictureWindow::PreviewFailed(const std::string& why) {
     SetPreview(false);
     m_previewNote->setText(tr("Preview stopped: %1").arg(QString::fromStdString(why)));
     m_previewNote->adjustSize();
-    m_previewNote->move(8, ClientArea()->height() - m_previewNote->height() - 8);
+    // At the top, where it is seen even when the window reaches past the screen.
+    m_previewNote->move(8, 8);
     m_previewNote->show();
     m_previewNote->raise();
 }
