@@ -6,6 +6,7 @@
 #include "core/common/c_format.h"
 #include "core/design/equiripple.h"
 #include "core/design/picture_kernels.h"
+#include "core/design/tap_import.h"
 #include "core/design/window_method.h"
 
 namespace vellum {
@@ -216,6 +217,19 @@ bool DesignPicture(const DesignParams& params, DesignedFilter& filter, std::stri
     return true;
 }
 
+bool QuantizeDesign(const FixedPointParams& fixedPoint, DesignedFilter& filter, std::string& why) {
+    QuantizedTaps quantized;
+    if (!QuantizeTaps(filter.taps, fixedPoint, quantized, why)) {
+        return false;
+    }
+    filter.isQuantized = true;
+    filter.idealTaps = std::move(filter.taps);
+    filter.taps = quantized.taps;
+    filter.warnings = quantized.warnings;
+    filter.quantized = std::move(quantized);
+    return true;
+}
+
 }  // namespace
 
 bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why) {
@@ -240,6 +254,13 @@ bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::strin
         case DesignType::kUnsharp:
             ok = DesignPicture(params, made, why);
             break;
+        case DesignType::kTaps:
+            ok = ImportTaps(params.tapFile, params.tapScaleBySum, params.tapFraction, made.taps,
+                            why);
+            break;
+    }
+    if (ok && params.fixedPoint.enabled) {
+        ok = QuantizeDesign(params.fixedPoint, made, why);
     }
     if (ok) {
         filter = std::move(made);
@@ -284,6 +305,7 @@ NominalBands NominalBandsOf(const DesignParams& params) {
         case DesignType::kBox:
         case DesignType::kGaussian:
         case DesignType::kUnsharp:
+        case DesignType::kTaps:
             break;
     }
     return result;

@@ -64,6 +64,7 @@ const std::vector<TypeInfo>& Types() {
          "Sharpen (unsharp mask)",
          {"sigma", "amount", "taps"},
          {"sigma", "amount"}},
+        {DesignType::kTaps, "taps", "Taps from a file", {"file", "scale"}, {"file", "scale"}},
     };
     return types;
 }
@@ -122,6 +123,55 @@ bool ParseTaps(const std::string& text, int& taps) {
     return true;
 }
 
+// The keys every type takes: the taps made integers.
+const std::vector<std::string>& FixedPointNames() {
+    static const std::vector<std::string> names = {"bits", "fraction", "rounding", "keepsum"};
+    return names;
+}
+
+bool IsKnownName(const TypeInfo& info, const std::string& name) {
+    for (const std::string& allowed : info.names) {
+        if (name == allowed) {
+            return true;
+        }
+    }
+    for (const std::string& allowed : FixedPointNames()) {
+        if (name == allowed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A path may hold commas: file= runs to the first comma that starts another
+// of the type's names ("...,scale=").
+std::size_t EndOfFileValue(const TypeInfo& info, const std::string& rest, std::size_t start) {
+    for (std::size_t comma = rest.find(',', start); comma != std::string::npos;
+         comma = rest.find(',', comma + 1)) {
+        const std::size_t equals = rest.find('=', comma + 1);
+        if (equals != std::string::npos &&
+            IsKnownName(info, rest.substr(comma + 1, equals - comma - 1))) {
+            return comma;
+        }
+    }
+    return std::string::npos;
+}
+
+// "sum", "1" (as written), "2^F" or a whole F: divide by 2^F.
+bool ParseScale(const std::string& text, DesignParams& params) {
+    if (text == "sum") {
+        params.tapScaleBySum = true;
+        return true;
+    }
+    params.tapScaleBySum = false;
+    if (text == "1") {
+        params.tapFraction = 0;
+        return true;
+    }
+    const bool power = text.rfind("2^", 0) == 0;
+    return ParseTaps(power ? text.substr(2) : text, params.tapFraction);
+}
+
 std::string TypeList() {
     std::string list;
     for (const TypeInfo& info : Types()) {
@@ -144,6 +194,30 @@ bool ParseValue(const std::string& name, const std::string& value, DesignParams&
         }
         if (!ok) {
             why = "taps expects an odd whole number";
+            return false;
+        }
+    } else if (name == "bits" || name == "fraction") {
+        ok = ParseTaps(value, name == "bits" ? params.fixedPoint.bits : params.fixedPoint.fraction);
+        if (!ok) {
+            why = name + " expects a whole number";
+            return false;
+        }
+    } else if (name == "rounding") {
+        if (!ParseRounding(value, params.fixedPoint.rounding)) {
+            why = "rounding expects nearest, floor or zero";
+            return false;
+        }
+    } else if (name == "keepsum") {
+        if (value != "yes" && value != "no") {
+            why = "keepsum expects yes or no";
+            return false;
+        }
+        params.fixedPoint.keepSum = value == "yes";
+    } else if (name == "file") {
+        params.tapFile = value;
+    } else if (name == "scale") {
+        if (!ParseScale(value, params)) {
+            why = "scale expects sum, 1, or a power of two as F or 2^F";
             return false;
         }
     } else if (name == "window") {
@@ -240,15 +314,14 @@ bool ParseDesign(const std::string& text, DesignParams& params, std::string& why
         const std::string rest = text.substr(colon + 1);
         std::size_t start = 0;
         while (true) {
-            const std::size_t comma = rest.find(',', start);
+            std::size_t comma = rest.find(',', start);
+            if (rest.compare(start, 5, "file=") == 0) {
+                comma = EndOfFileValue(*info, rest, start);
+            }
             const std::string item = rest.substr(start, comma - start);
             const std::size_t equals = item.find('=');
             const std::string name = item.substr(0, equals);
-            bool known = false;
-            for (const std::string& allowed : info->names) {
-                known = known || name == allowed;
-            }
-            if (!known) {
+            if (!IsKnownName(*info, name)) {
                 why = std::string(info->name) + " has no parameter \"" + name + "\"";
                 return false;
             }
@@ -286,6 +359,13 @@ bool ParseDesign(const std::string& text, DesignParams& params, std::string& why
             return false;
         }
     }
+    const bool anyFixed = given.count("bits") || given.count("fraction") ||
+                          given.count("rounding") || given.count("keepsum");
+    if (anyFixed && !(given.count("bits") && given.count("fraction"))) {
+        why = "fixed point needs both bits= and fraction=";
+        return false;
+    }
+    parsed.fixedPoint.enabled = anyFixed;
     if (parsed.type == DesignType::kEquiripple &&
         !CheckLists(parsed, given.count("weights") != 0, why)) {
         return false;
@@ -363,6 +443,18 @@ std::string FormatDesign(const DesignParams& params) {
                 add("taps", std::to_string(params.taps));
             }
             break;
+        case DesignType::kTaps:
+            add("file", params.tapFile);
+            add("scale", params.tapScaleBySum      ? "sum"
+                         : params.tapFraction == 0 ? "1"
+                                                   : "2^" + std::to_string(params.tapFraction));
+            break;
+    }
+    if (params.fixedPoint.enabled) {
+        add("bits", std::to_string(params.fixedPoint.bits));
+        add("fraction", std::to_string(params.fixedPoint.fraction));
+        add("rounding", RoundingName(params.fixedPoint.rounding));
+        add("keepsum", params.fixedPoint.keepSum ? "yes" : "no");
     }
     return text;
 }

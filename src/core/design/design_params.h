@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/design/fixed_point.h"
+
 namespace vellum {
 
 // What a filter design asks for. Frequencies are in cycles per sample, from 0
@@ -22,6 +24,8 @@ enum class DesignType {
     kBox,
     kGaussian,
     kUnsharp,
+    // Taps read from a file of numbers (see tap_import.h).
+    kTaps,
 };
 
 enum class WindowKind { kRect, kHann, kHamming, kBlackman, kKaiser };
@@ -56,6 +60,16 @@ struct DesignParams {
     // Pictures.
     double sigma = 0.0;
     double amount = 0.0;
+
+    // Imported taps: the file, and what its numbers are divided by: their
+    // sum, or 2^tapFraction.
+    std::string tapFile;
+    bool tapScaleBySum = false;
+    int tapFraction = 0;
+
+    // Any design may be made integers; the design text's keys bits=,
+    // fraction=, rounding= and keepsum= turn this on.
+    FixedPointParams fixedPoint;
 
     bool operator==(const DesignParams&) const = default;
 };

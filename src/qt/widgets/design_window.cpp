@@ -481,6 +481,8 @@ std::string DesignWindow::TextFromControls() const {
                 add("taps", taps);
             }
             break;
+        case DesignType::kTaps:
+            break;
     }
     return text;
 }
