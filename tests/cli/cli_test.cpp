@@ -261,6 +261,7 @@ TEST_F(CliTest, HelpListsEveryStep) {
                              "--mix FILE",
                              "--filter FILE",
                              "--design DESIGN FILE",
+                             "--export-taps FORMAT FILE",
                              "--clear-filter",
                              "--save-project FILE",
                              "--load-project FILE",
