@@ -8,6 +8,7 @@
 #include "core/design/design_filter.h"
 #include "core/design/design_params.h"
 #include "core/design/filter_writer.h"
+#include "core/design/quantization_figures.h"
 #include "core/filter/filter_spec.h"
 
 namespace vellum {
@@ -180,6 +181,41 @@ TEST(Quantizer, FilterFileHoldsTheExactTapsAndTheIntegers) {
         EXPECT_EQ(spec.GetCoefficients()[t], filter.taps[t]);
     }
     EXPECT_EQ(spec.GetGain(), 1.0);
+}
+
+QuantizationFigures Figures(const std::string& text, DesignParams& params) {
+    DesignedFilter filter;
+    std::string why;
+    EXPECT_TRUE(ParseDesign(text, params, why)) << why;
+    EXPECT_TRUE(DesignFilter(params, filter, why)) << why;
+    const int points = ResponsePointsFor(static_cast<int>(filter.taps.size()));
+    return FiguresOf(filter, params.fixedPoint.fraction, NominalBandsOf(params),
+                     ComputeFilterResponse(filter.idealTaps, points),
+                     ComputeFilterResponse(filter.taps, points));
+}
+
+TEST(Quantizer, FiguresSayWhatRoundingCost) {
+    DesignParams params;
+    const QuantizationFigures fine =
+        Figures("lowpass:taps=15,cutoff=0.2,bits=16,fraction=14", params);
+    const QuantizationFigures coarse =
+        Figures("lowpass:taps=15,cutoff=0.2,bits=10,fraction=8", params);
+    EXPECT_EQ(FigureLines(coarse, 8, 10),
+              (std::vector<std::string>{"Integer sum 256 = 2^8 exactly", "Largest tap 102 (tap 8)",
+                                        FigureLines(coarse, 8, 10)[2],
+                                        FigureLines(coarse, 8, 10)[3], "No tap saturated"}));
+    // Six more bits: the deviations shrink by far more than 20 dB.
+    EXPECT_GT(coarse.passDeviationDb, 0.0);
+    EXPECT_LT(fine.passDeviationDb * 10.0, coarse.passDeviationDb);
+    EXPECT_LT(fine.stopDeviationDb + 20.0, coarse.stopDeviationDb);
+    EXPECT_LT(coarse.stopDeviationDb, -20.0);
+
+    const QuantizationFigures blur =
+        Figures("gaussian:sigma=1,bits=4,fraction=2,keepsum=no", params);
+    const std::vector<std::string> lines = FigureLines(blur, 2, 4);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("Integer sum ", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("|quantized - ideal| at most ", 0), 0u) << lines[2];
 }
 
 }  // namespace
