@@ -30,7 +30,7 @@ bool ToIntegers(const std::vector<double>& taps, int fraction, std::vector<std::
                 std::string& why) {
     for (std::size_t t = 0; t < taps.size(); ++t) {
         const double scaled = std::ldexp(taps[t], fraction);
-        if (!(std::trunc(scaled) == scaled && std::fabs(scaled) <= 2147483647.0)) {
+        if (!(std::trunc(scaled) == scaled && scaled >= -2147483648.0 && scaled <= 2147483647.0)) {
             why = "tap " + std::to_string(t + 1) + " (" + FormatNumber("%.17g", taps[t]) +
                   ") times 2^" + std::to_string(fraction) + " is " +
                   (std::trunc(scaled) == scaled

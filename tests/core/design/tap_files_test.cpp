@@ -70,6 +70,11 @@ TEST(TapFiles, WritesTheFormsOtherToolsRead) {
               std::string::npos);
     ASSERT_TRUE(Export({0.25, -0.5, 0.25}, "c:20", text, why, "big"));
     EXPECT_NE(text.find("static const int32_t big[3]"), std::string::npos);
+    // The whole 32-bit range, both ends.
+    ASSERT_TRUE(Export({-2147483648.0, 2147483647.0, 0.0}, "c:0", text, why, "ends"));
+    EXPECT_NE(text.find("static const int32_t ends[3] = {\n    -2147483648, 2147483647, 0\n};"),
+              std::string::npos)
+        << text;
     ASSERT_TRUE(Export({0.25, -0.5, 0.25}, "c", text, why, "d"));
     EXPECT_NE(text.find("static const double d[3] = {\n    0.25, -0.5, 0.25\n};"),
               std::string::npos);
