@@ -164,8 +164,9 @@ std::size_t EndOfFileValue(const TypeInfo& info, const std::string& rest, std::s
     return std::string::npos;
 }
 
-// "sum", "1" (as written), "2^F" or a whole F: divide by 2^F.
-bool ParseScale(const std::string& text, DesignParams& params) {
+}  // namespace
+
+bool ParseTapScale(const std::string& text, DesignParams& params) {
     if (text == "sum") {
         params.tapScaleBySum = true;
         return true;
@@ -178,6 +179,14 @@ bool ParseScale(const std::string& text, DesignParams& params) {
     const bool power = text.rfind("2^", 0) == 0;
     return ParseTaps(power ? text.substr(2) : text, params.tapFraction);
 }
+
+std::string TapScaleText(const DesignParams& params) {
+    return params.tapScaleBySum      ? "sum"
+           : params.tapFraction == 0 ? "1"
+                                     : "2^" + std::to_string(params.tapFraction);
+}
+
+namespace {
 
 std::string TypeList() {
     std::string list;
@@ -223,7 +232,7 @@ bool ParseValue(const std::string& name, const std::string& value, DesignParams&
     } else if (name == "file") {
         params.tapFile = value;
     } else if (name == "scale") {
-        if (!ParseScale(value, params)) {
+        if (!ParseTapScale(value, params)) {
             why = "scale expects sum, 1, or a power of two as F or 2^F";
             return false;
         }
@@ -501,9 +510,7 @@ std::string FormatDesign(const DesignParams& params) {
             break;
         case DesignType::kTaps:
             add("file", params.tapFile);
-            add("scale", params.tapScaleBySum      ? "sum"
-                         : params.tapFraction == 0 ? "1"
-                                                   : "2^" + std::to_string(params.tapFraction));
+            add("scale", TapScaleText(params));
             break;
     }
     if (params.fixedPoint.enabled) {

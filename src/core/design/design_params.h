@@ -103,6 +103,10 @@ bool ParseDesign(const std::string& text, DesignParams& params, std::string& why
 // The text form with only the names the type uses; numbers in their
 // shortest form that reads back to the same double.
 std::string FormatDesign(const DesignParams& params);
+// The scale of imported taps as the text form spells it: "sum", "1" (as
+// written), F or "2^F" (divided by 2^F); TapScaleText writes "2^F".
+bool ParseTapScale(const std::string& text, DesignParams& params);
+std::string TapScaleText(const DesignParams& params);
 // A number as FormatDesign writes it ("0.2", "1e-05").
 std::string ShortestNumber(double value);
 

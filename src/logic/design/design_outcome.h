@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "core/design/design_filter.h"
 #include "core/design/design_params.h"
@@ -22,6 +23,11 @@ struct DesignOutcome {
     DesignedFilter filter;
     FilterResponse response;
     NominalBands bands;
+    // A quantized design: the response of its ideal taps, on the same
+    // frequencies, and the figures of what rounding cost ("Integer sum 256
+    // = 2^8 exactly", ..., then the warnings).
+    FilterResponse idealResponse;
+    std::vector<std::string> figures;
 };
 
 // Reads the text form, designs and computes the response; stops early when

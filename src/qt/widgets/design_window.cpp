@@ -23,6 +23,8 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/help.h"
 #include "logic/app/user_interface.h"
+#include "logic/design/tap_file_commands.h"
+#include "qt/widgets/fixed_point_group.h"
 #include "qt/widgets/response_view.h"
 #include "qt/widgets/taps_view.h"
 
@@ -38,9 +40,9 @@ const char* const kViewTitles[] = {"Magnitude (dB)", "Magnitude (linear)", "Phas
 const char* const kViewNames[] = {"db", "linear", "phase", "unwrapped", "delay"};
 
 // The form's rows by the parameter names of the text form.
-const char* const kParameterRows[] = {"taps",  "cutoff",  "low",   "high",  "window",
-                                      "beta",  "pass",    "stop",  "atten", "bands",
-                                      "gains", "weights", "sigma", "amount"};
+const char* const kParameterRows[] = {"taps",  "cutoff", "low",   "high",  "window", "beta",
+                                      "pass",  "stop",   "atten", "bands", "gains",  "weights",
+                                      "sigma", "amount", "file",  "scale"};
 
 // A spin box that holds odd numbers only: an even number typed is taken as
 // the odd number above it.
@@ -136,15 +138,40 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     m_use->setToolTip("Save the filter to a file and load it with Select Filter");
     m_saveAs = new QPushButton("Save As...");
     m_saveAs->setObjectName("save-as");
+    m_export = new QPushButton("Export...");
+    m_export->setObjectName("export");
+    m_export->setToolTip(
+        "Write the taps for other tools: a C header (.h), COE (.coe), CSV (.csv) or one tap a "
+        "line; a fixed-point design as its integers");
+    m_import = new QPushButton("Import...");
+    m_import->setObjectName("import");
+    m_import->setToolTip("Read taps from a list, a C initializer or a COE file");
     auto* help = new QPushButton("Help");
     auto* closeButton = new QPushButton("Close");
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(m_use, QDialogButtonBox::AcceptRole);
     buttons->addButton(m_saveAs, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_export, QDialogButtonBox::ActionRole);
+    buttons->addButton(m_import, QDialogButtonBox::ActionRole);
     buttons->addButton(help, QDialogButtonBox::HelpRole);
     buttons->addButton(closeButton, QDialogButtonBox::RejectRole);
     connect(m_use, &QPushButton::clicked, this, &DesignWindow::Use);
     connect(m_saveAs, &QPushButton::clicked, this, &DesignWindow::SaveAs);
+    connect(m_export, &QPushButton::clicked, this, [this, &ui] {
+        std::string name = m_commands.ProposedName();
+        name = name.substr(0, name.rfind(".txt"));
+        ExportDesignTaps(ui, Params(), Filter(), name);
+    });
+    connect(m_import, &QPushButton::clicked, this, [this, &ui] {
+        DesignParams params;
+        std::string why;
+        if (!ParamsFromControls(params, why)) {
+            params = Params();
+        }
+        if (ChooseTapsDesign(ui, params)) {
+            SetDesign(params);
+        }
+    });
     connect(help, &QPushButton::clicked, this, [&ui] { OpenHelp(ui, kHelpDesigner); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
@@ -153,6 +180,15 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(buttons);
+
+    m_fixedPoint = new FixedPointGroup;
+    m_fixedPoint->setObjectName("fixed-point");
+    AddControlGroup(m_fixedPoint);
+    connect(m_fixedPoint, &FixedPointGroup::Changed, this, [this] {
+        if (!m_filling) {
+            Redesign();
+        }
+    });
 
     // The last design, view and switch, or a first low-pass.
     const DesignParams params = m_commands.ReadSettings();
@@ -248,6 +284,16 @@ QWidget* DesignWindow::BuildParameters() {
     m_amount->setObjectName("amount");
     m_form->addRow("A&mount:", WithUnit(m_amount, ""));
 
+    m_tapFile = new QLineEdit;
+    m_tapFile->setObjectName("file");
+    m_tapFile->setToolTip(
+        "A list of numbers, a C initializer or a COE file (Import... chooses it)");
+    m_form->addRow("&File:", m_tapFile);
+    m_tapScale = new QLineEdit("sum");
+    m_tapScale->setObjectName("scale");
+    m_tapScale->setToolTip("sum: divided by their sum; F or 2^F: divided by 2^F; 1: as written");
+    m_form->addRow("Sca&le:", WithUnit(m_tapScale, "sum, F or 1"));
+
     m_previewOnPicture = new QCheckBox("Preview on picture");
     m_previewOnPicture->setObjectName("preview-on-picture");
     m_previewOnPicture->setToolTip(
@@ -284,7 +330,7 @@ QWidget* DesignWindow::BuildParameters() {
          {m_cutoff, m_low, m_high, m_beta, m_pass, m_stop, m_atten, m_sigma, m_amount}) {
         connect(spin, &QDoubleSpinBox::valueChanged, this, redesign);
     }
-    for (QLineEdit* edit : {m_bands, m_gains, m_weights}) {
+    for (QLineEdit* edit : {m_bands, m_gains, m_weights, m_tapFile, m_tapScale}) {
         connect(edit, &QLineEdit::textChanged, this, redesign);
     }
     connect(m_previewOnPicture, &QCheckBox::toggled, this,
@@ -325,6 +371,12 @@ QWidget* DesignWindow::BuildPlots() {
     responseLayout->setContentsMargins(0, 0, 0, 0);
     responseLayout->addWidget(m_response, 1);
     responseLayout->addWidget(m_readout);
+    m_figures = new QLabel;
+    m_figures->setObjectName("figures");
+    m_figures->setTextFormat(Qt::PlainText);
+    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_figures->setVisible(false);
+    responseLayout->addWidget(m_figures);
     auto* tapsBox = new QWidget;
     auto* tapsLayout = new QVBoxLayout(tapsBox);
     tapsLayout->setContentsMargins(0, 0, 0, 0);
@@ -372,7 +424,18 @@ QWidget* DesignWindow::Control(const QString& name) const {
         {"view", m_view},
         {"use", m_use},
         {"save-as", m_saveAs},
+        {"file", m_tapFile},
+        {"scale", m_tapScale},
+        {"export", m_export},
+        {"import", m_import},
+        {"figures", m_figures},
     };
+    if (m_fixedPoint && m_fixedPoint->Control(name)) {
+        return m_fixedPoint->Control(name);
+    }
+    if (name == "fixed") {
+        return m_fixedPoint;
+    }
     const auto found = controls.find(name);
     return found == controls.end() ? nullptr : found->second;
 }
@@ -445,6 +508,13 @@ void DesignWindow::SetDesign(const DesignParams& params) {
         m_gains->setText(Joined(params.gains));
         m_weights->setText(Joined(params.weights));
     }
+    if (takes("file")) {
+        m_tapFile->setText(QString::fromStdString(params.tapFile));
+        m_tapScale->setText(QString::fromStdString(TapScaleText(params)));
+    }
+    if (m_fixedPoint) {
+        m_fixedPoint->SetParams(params.fixedPoint);
+    }
     m_filling = false;
     ShowRowsForType();
     Redesign();
@@ -465,6 +535,16 @@ bool DesignWindow::ParamsFromControls(DesignParams& params, std::string& why) co
     params.attenuation = m_atten->value();
     params.sigma = m_sigma->value();
     params.amount = m_amount->value();
+    if (m_fixedPoint) {
+        params.fixedPoint = m_fixedPoint->Params();
+    }
+    if (DesignTakes(params.type, "file")) {
+        params.tapFile = m_tapFile->text().toStdString();
+        if (!ParseTapScale(m_tapScale->text().trimmed().toStdString(), params)) {
+            why = "scale expects sum, 1, or a power of two as F or 2^F";
+            return false;
+        }
+    }
     if (DesignTakes(params.type, "bands")) {
         return ReadList(m_bands, "bands", params.bands, why) &&
                ReadList(m_gains, "gains", params.gains, why) &&
@@ -486,6 +566,7 @@ void DesignWindow::Redesign() {
 void DesignWindow::ShowOutcome(const DesignOutcome& outcome) {
     m_use->setEnabled(outcome.ok);
     m_saveAs->setEnabled(outcome.ok);
+    m_export->setEnabled(outcome.ok);
     if (!outcome.ok) {
         // The plots keep the last design that could be made.
         m_message->setStyleSheet("color: #b00020;");
@@ -507,7 +588,24 @@ void DesignWindow::ShowOutcome(const DesignOutcome& outcome) {
     m_tapsSummary->setText(QString("%1 taps, sum %2")
                                .arg(filter.taps.size())
                                .arg(QString::fromStdString(FormatNumber("%.10f", sum))));
-    m_taps->SetTaps(filter.taps);
+    if (filter.isQuantized) {
+        // The stems show the integers the hardware holds.
+        const std::vector<std::int64_t>& integers = filter.quantized.integers;
+        m_taps->SetTaps(std::vector<double>(integers.begin(), integers.end()));
+        m_tapsSummary->setText(QString("%1 taps, integers of %2 bits / 2^%3")
+                                   .arg(integers.size())
+                                   .arg(outcome.params.fixedPoint.bits)
+                                   .arg(outcome.params.fixedPoint.fraction));
+    } else {
+        m_taps->SetTaps(filter.taps);
+    }
+    std::string figures;
+    for (const std::string& line : outcome.figures) {
+        figures += (figures.empty() ? "" : "\n") + line;
+    }
+    m_figures->setText(QString::fromStdString(figures));
+    m_figures->setVisible(filter.isQuantized);
+    m_response->SetIdealResponse(outcome.idealResponse);
     m_response->SetResponse(outcome.response, outcome.bands);
     emit OutcomeShown();
 }

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vellum {
 
 class DesignTarget;
+class FixedPointGroup;
 class ResponseView;
 class TapsView;
 class UserInterface;
@@ -113,6 +114,13 @@ class DesignWindow : public QWidget, private DesignerView {
     QPushButton* m_saveAs = nullptr;
     ResponseView* m_response = nullptr;
     TapsView* m_taps = nullptr;
+    // Fixed point and imported taps.
+    FixedPointGroup* m_fixedPoint = nullptr;
+    QLineEdit* m_tapFile = nullptr;
+    QLineEdit* m_tapScale = nullptr;
+    QLabel* m_figures = nullptr;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_import = nullptr;
 };
 
 }  // namespace vellum
