@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -130,6 +131,55 @@ TEST_F(DesignerTest, ChangingAParameterRedesignsAndRedraws) {
     const QString readout = window.Response()->ReadoutAt(0.25);
     EXPECT_TRUE(readout.startsWith("f 0.2500 cycles/sample    gain ")) << readout.toStdString();
     EXPECT_TRUE(readout.contains("phase")) << readout.toStdString();
+}
+
+TEST_F(DesignerTest, FixedPointShowsTheIntegersBesideTheIdealAndExportsThem) {
+    DesignWindow& window = Open();
+    SetDesign(window, "lowpass:taps=15,cutoff=0.2,window=hamming");
+    EXPECT_TRUE(window.Response()->IdealResponse().frequency.empty());
+    EXPECT_FALSE(window.Control("figures")->isVisibleTo(&window));
+
+    // Turning the group on is live: the stems become the integers, the ideal
+    // response is kept for the dashed curve, the figures appear.
+    auto* group = qobject_cast<QGroupBox*>(window.Control("fixed"));
+    ASSERT_NE(group, nullptr);
+    Control<QSpinBox>(window, "bits")->setValue(10);
+    Control<QSpinBox>(window, "fraction")->setValue(8);
+    group->setChecked(true);
+    window.Settle();
+    EXPECT_EQ(FormatDesign(window.Params()),
+              "lowpass:taps=15,cutoff=0.2,window=hamming,bits=10,fraction=8,rounding=nearest,"
+              "keepsum=yes");
+    EXPECT_EQ(window.Taps()->Taps(),
+              (std::vector<double>{0, 2, 0, -9, -10, 20, 74, 102, 74, 20, -10, -9, 0, 2, 0}));
+    EXPECT_EQ(window.Response()->IdealResponse().magnitude.size(),
+              window.Response()->Response().magnitude.size());
+    const QString figures = qobject_cast<QLabel*>(window.Control("figures"))->text();
+    EXPECT_TRUE(figures.startsWith("Integer sum 256 = 2^8 exactly\nLargest tap 102 (tap 8)\n"))
+        << figures.toStdString();
+    EXPECT_TRUE(window.Control("figures")->isVisibleTo(&window));
+
+    // Export: the integers, in the format the name asks for.
+    m_ui.AnswerNextFileDialog(m_dir.File("lp.coe"));
+    QTest::mouseClick(Control<QPushButton>(window, "export"), Qt::LeftButton);
+    std::FILE* file = std::fopen(m_dir.File("lp.coe").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text).substr(0, 60),
+              std::string("; 15 taps written by Vellum\nradix=10;\ncoefdata=\n0,\n2,\n0,\n-9,\n")
+                  .substr(0, 60));
+
+    // Import: the file becomes a taps design, still quantized, the same integers.
+    m_ui.AnswerNextFileDialog(m_dir.File("lp.coe"));
+    QTest::mouseClick(Control<QPushButton>(window, "import"), Qt::LeftButton);
+    window.Settle();
+    EXPECT_EQ(window.Params().type, DesignType::kTaps);
+    EXPECT_TRUE(window.Control("file")->isVisibleTo(&window));
+    EXPECT_FALSE(window.Control("cutoff")->isVisibleTo(&window));
+    EXPECT_EQ(window.Taps()->Taps(),
+              (std::vector<double>{0, 2, 0, -9, -10, 20, 74, 102, 74, 20, -10, -9, 0, 2, 0}));
 }
 
 TEST_F(DesignerTest, ADesignThatCannotBeMadeSaysWhyAndKeepsTheLastOne) {
