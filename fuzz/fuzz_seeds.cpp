@@ -89,6 +89,13 @@ int main(int argc, char** argv) {
         Write(folder, "project.vlp", project);
     }
 
+    // Tap lists: the first two bytes choose the bits, fraction bits, rounding
+    // and whether the sum is kept.
+    const fs::path tapLists = out / "fuzz_tap_list";
+    Write(tapLists, "list", Text("\x08\x88; taps\n-3, 12, 40 # x\n12 -3 // y\n"));
+    Write(tapLists, "coe", Text("\x0a\x08radix=10;\ncoefdata=\n1,\n2,\n1;\n"));
+    Write(tapLists, "c", Text("\x10\x8c/* c */ static const int16_t f[3] = {1, -2, 1};\n"));
+
     const fs::path steps = out / "fuzz_steps";
     // Each byte picks an action (its value modulo 16), the next ones its
     // arguments; see fuzz_steps.cpp.

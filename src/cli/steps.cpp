@@ -6,13 +6,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 
 #include "cli/argument_parsing.h"
 #include "cli/plot_rendering.h"
 #include "cli/session.h"
 #include "core/common/c_format.h"
+#include "core/common/file_io.h"
 #include "core/design/design_filter.h"
 #include "core/design/filter_writer.h"
+#include "core/design/tap_export.h"
+#include "core/filter/filter_file_lines.h"
+#include "core/filter/filter_spec.h"
 #include "core/response/curve_data.h"
 #include "core/response/frequency_response.h"
 #include "logic/app/control_ids.h"
@@ -70,6 +76,24 @@ std::string CheckDesign(const Args& args) {
     DesignParams params;
     std::string why;
     return ParseDesign(args[0], params, why) ? "" : why;
+}
+
+std::string CheckExportTaps(const Args& args) {
+    TapExportFormat format;
+    std::string why;
+    return ParseTapExportFormat(args[0], format, why) ? "" : why;
+}
+
+// A line for standard error that a batch would otherwise repeat for every
+// picture: printed once a run.
+void PrintOnce(const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string> printed;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (printed.insert(line).second) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
 }
 
 bool Click(Session& session, int id) {
@@ -148,6 +172,49 @@ bool RunDesign(Session& session, const Args& args) {
     return true;
 }
 
+// Select Filter as specified; then a note when the file holds an integer tap
+// list whose short lines the reader skipped, since the taps read are then
+// rarely the ones meant.
+bool RunFilter(Session& session, const Args& args) {
+    session.ClickWithFile(kIdSelectFilter, args[0]);
+    FileBytes bytes;
+    std::string why;
+    int line = 0;
+    std::string text;
+    if (ReadWholeFile(args[0], FilterSpec::kMaxFileBytes, bytes, why) &&
+        FindSkippedDigitLine(reinterpret_cast<const char*>(bytes.data()), bytes.size(), line,
+                             text)) {
+        PrintOnce("note: line " + std::to_string(line) + " \"" + text +
+                  "\" is shorter than 4 bytes and was skipped; an integer tap list can be read "
+                  "with --design taps:file=...,scale=...");
+    }
+    return true;
+}
+
+// Writes the current filter's taps for another tool; nothing is written when
+// they cannot be written as asked.
+bool RunExportTaps(Session& session, const Args& args) {
+    TapExportFormat format;
+    std::string why;
+    ParseTapExportFormat(args[0], format, why);
+    const FilterSpec& filter = session.Dialog().GetFilterSpec();
+    std::string text;
+    if (filter.GetLength() == 0) {
+        why =
+            "no filter is loaded (--export-taps comes after --filter, --design or "
+            "--load-project)";
+    } else {
+        const double* taps = filter.GetCoefficients();
+        FormatTapExport(std::vector<double>(taps, taps + filter.GetLength()), format,
+                        CIdentifierFor(args[1]), text, why);
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "Could not export the taps to %s: %s\n", args[1].c_str(), why.c_str());
+        return false;
+    }
+    return WriteOutputFile(args[1], text);
+}
+
 }  // namespace
 
 const std::vector<StepDef>& StepTable() {
@@ -164,11 +231,14 @@ const std::vector<StepDef>& StepTable() {
          RunClipboard},
         {"--mix", 1, "FILE", "Load And Mix, FILE chosen", NoCheck,
          [](Session& s, const Args& a) { return s.ClickWithFile(kIdLoadAndMix, a[0]), true; }},
-        {"--filter", 1, "FILE", "Select Filter, FILE chosen", NoCheck,
-         [](Session& s, const Args& a) { return s.ClickWithFile(kIdSelectFilter, a[0]), true; }},
+        {"--filter", 1, "FILE", "Select Filter, FILE chosen", NoCheck, RunFilter},
         {"--design", 2, "DESIGN FILE",
          "design the filter DESIGN, write it to FILE, then Select Filter with FILE (see below)",
          CheckDesign, RunDesign},
+        {"--export-taps", 2, "FORMAT FILE",
+         "write the filter's taps to FILE as txt, csv, c (a C header) or coe; FORMAT:F writes "
+         "the integers tap x 2^F",
+         CheckExportTaps, RunExportTaps},
         {"--clear-filter", 0, "", "Clear Filter", NoCheck,
          [](Session& s, const Args&) { return Click(s, kIdClearFilter); }},
         {"--save-project", 1, "FILE", "Save Project, FILE chosen", NoCheck,
@@ -299,6 +369,10 @@ std::string HelpText() {
         "  kaiser-lowpass:pass=F1,stop=F2,atten=A  kaiser-highpass:pass=F1,stop=F2,atten=A\n"
         "  equiripple:taps=N,bands=F0/F1/F2/F3[/...],gains=G1/G2[/...][,weights=W1/W2[/...]]\n"
         "  box:taps=N  gaussian:sigma=S[,taps=N]  unsharp:sigma=S,amount=A[,taps=N]\n"
+        "  taps:file=PATH,scale=S  the numbers of PATH (a list, a C initializer or a COE\n"
+        "    coefdata list) divided by their sum (S=sum), by 2^F (S=F or 2^F) or by 1 (S=1)\n"
+        "Any design takes bits=B,fraction=F[,rounding=nearest|floor|zero][,keepsum=yes|no]\n"
+        "for integer taps k / 2^F of B bits (2 to 32; F 0 to 30), summing to round(sum x 2^F).\n"
         "A design that cannot be made prints why and ends the run with status 1.\n";
     text +=
         "\nEvery message box is printed as one line on standard error; a failed save adds a\n"
@@ -321,6 +395,9 @@ bool DesignToFile(const std::vector<std::string>& args, std::string& message) {
     if (!DesignFilter(params, filter, why)) {
         message = why;
         return false;
+    }
+    for (const std::string& warning : filter.warnings) {
+        PrintOnce("warning: " + warning);
     }
     if (!WriteDesignedFilter(args[1], params, filter, why)) {
         message = "Could not write " + args[1] + ": " + why;

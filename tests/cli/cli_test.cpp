@@ -140,7 +140,10 @@ TEST_F(CliTest, AFailingStepEndsTheRunWithOneAndItsMessage) {
 
     run = Run({"--filter", m_dir.Write("bad.txt", "1\n2\n"), "--response", m_dir.File("r.csv")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Invalid filter specification\n");
+    // The message, then the note on the integer lines that were skipped.
+    EXPECT_EQ(run.err,
+              "Invalid filter specification\nnote: line 1 \"1\" is shorter than 4 bytes and was "
+              "skipped; an integer tap list can be read with --design taps:file=...,scale=...\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("r.csv")));
 
     run = Run({"--swap", "none"});
@@ -261,6 +264,7 @@ TEST_F(CliTest, HelpListsEveryStep) {
                              "--mix FILE",
                              "--filter FILE",
                              "--design DESIGN FILE",
+                             "--export-taps FORMAT FILE",
                              "--clear-filter",
                              "--save-project FILE",
                              "--load-project FILE",

@@ -188,6 +188,13 @@ int main(int argc, char** argv) {
     Settle();
     Save(designer, folder, "designer.png");
 
+    // Coarse integer taps: the quantized response over the ideal one, dashed.
+    ParseDesign("lowpass:taps=31,cutoff=0.125,window=hamming,bits=8,fraction=7", params, why);
+    designer->SetDesign(params);
+    designer->Settle();
+    Settle();
+    Save(designer, folder, "designer-fixed-point.png");
+
     ui.EndMainDialog();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/common/c_format.h"
 #include "core/design/equiripple.h"
 #include "core/design/picture_kernels.h"
+#include "core/design/tap_import.h"
 #include "core/design/window_method.h"
 
 namespace vellum {
@@ -225,6 +226,19 @@ bool DesignPicture(const DesignParams& params, DesignedFilter& filter, std::stri
     return true;
 }
 
+bool QuantizeDesign(const FixedPointParams& fixedPoint, DesignedFilter& filter, std::string& why) {
+    QuantizedTaps quantized;
+    if (!QuantizeTaps(filter.taps, fixedPoint, quantized, why)) {
+        return false;
+    }
+    filter.isQuantized = true;
+    filter.idealTaps = std::move(filter.taps);
+    filter.taps = quantized.taps;
+    filter.warnings = quantized.warnings;
+    filter.quantized = std::move(quantized);
+    return true;
+}
+
 }  // namespace
 
 bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why) {
@@ -249,6 +263,13 @@ bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::strin
         case DesignType::kUnsharp:
             ok = DesignPicture(params, made, why);
             break;
+        case DesignType::kTaps:
+            ok = ImportTaps(params.tapFile, params.tapScaleBySum, params.tapFraction, made.taps,
+                            why);
+            break;
+    }
+    if (ok && params.fixedPoint.enabled) {
+        ok = QuantizeDesign(params.fixedPoint, made, why);
     }
     if (ok && !std::all_of(made.taps.begin(), made.taps.end(),
                            [](double tap) { return std::isfinite(tap); })) {
@@ -298,6 +319,7 @@ NominalBands NominalBandsOf(const DesignParams& params) {
         case DesignType::kBox:
         case DesignType::kGaussian:
         case DesignType::kUnsharp:
+        case DesignType::kTaps:
             break;
     }
     return result;

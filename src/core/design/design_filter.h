@@ -5,15 +5,25 @@
 #include <vector>
 
 #include "core/design/design_params.h"
+#include "core/design/fixed_point.h"
 
 namespace vellum {
 
-// A finished design: its taps (odd count, centre tap taps.size() / 2) and
-// what the design worked out on the way, for people to read.
+// A finished design: its taps (odd count, centre tap taps.size() / 2; taps
+// read from a file may be even, tap taps.size() / 2 still meeting the
+// sample) and what the design worked out on the way, for people to read.
 struct DesignedFilter {
     std::vector<double> taps;
     // Lines such as "Kaiser estimate: 39 taps, beta 5.65326"; may be empty.
     std::vector<std::string> notes;
+
+    // With fixed point on: `taps` are the integers / 2^F, `idealTaps` the
+    // taps before rounding, `quantized` the integers and their sum.
+    bool isQuantized = false;
+    std::vector<double> idealTaps;
+    QuantizedTaps quantized;
+    // Things people must hear ("3 taps saturated at 10 bits").
+    std::vector<std::string> warnings;
 };
 
 // Designs the filter the parameters describe, in double precision. False with a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/design/design_params.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <set>
@@ -64,6 +65,7 @@ const std::vector<TypeInfo>& Types() {
          "Sharpen (unsharp mask)",
          {"sigma", "amount", "taps"},
          {"sigma", "amount"}},
+        {DesignType::kTaps, "taps", "Taps from a file", {"file", "scale"}, {"file", "scale"}},
     };
     return types;
 }
@@ -77,12 +79,18 @@ const TypeInfo& InfoFor(DesignType type) {
     return Types().front();
 }
 
-constexpr std::array<std::pair<WindowKind, const char*>, 5> kWindows = {{
-    {WindowKind::kRect, "rect"},
-    {WindowKind::kHann, "hann"},
-    {WindowKind::kHamming, "hamming"},
-    {WindowKind::kBlackman, "blackman"},
-    {WindowKind::kKaiser, "kaiser"},
+struct WindowInfo {
+    WindowKind kind;
+    const char* name;
+    const char* title;
+};
+
+constexpr std::array<WindowInfo, 5> kWindows = {{
+    {WindowKind::kRect, "rect", "Rectangular"},
+    {WindowKind::kHann, "hann", "Hann"},
+    {WindowKind::kHamming, "hamming", "Hamming"},
+    {WindowKind::kBlackman, "blackman", "Blackman"},
+    {WindowKind::kKaiser, "kaiser", "Kaiser"},
 }};
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -122,6 +130,64 @@ bool ParseTaps(const std::string& text, int& taps) {
     return true;
 }
 
+// The keys every type takes: the taps made integers.
+const std::vector<std::string>& FixedPointNames() {
+    static const std::vector<std::string> names = {"bits", "fraction", "rounding", "keepsum"};
+    return names;
+}
+
+bool IsKnownName(const TypeInfo& info, const std::string& name) {
+    for (const std::string& allowed : info.names) {
+        if (name == allowed) {
+            return true;
+        }
+    }
+    for (const std::string& allowed : FixedPointNames()) {
+        if (name == allowed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A path may hold commas: file= runs to the first comma that starts another
+// of the type's names ("...,scale=").
+std::size_t EndOfFileValue(const TypeInfo& info, const std::string& rest, std::size_t start) {
+    for (std::size_t comma = rest.find(',', start); comma != std::string::npos;
+         comma = rest.find(',', comma + 1)) {
+        const std::size_t equals = rest.find('=', comma + 1);
+        if (equals != std::string::npos &&
+            IsKnownName(info, rest.substr(comma + 1, equals - comma - 1))) {
+            return comma;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+bool ParseTapScale(const std::string& text, DesignParams& params) {
+    if (text == "sum") {
+        params.tapScaleBySum = true;
+        return true;
+    }
+    params.tapScaleBySum = false;
+    if (text == "1") {
+        params.tapFraction = 0;
+        return true;
+    }
+    const bool power = text.rfind("2^", 0) == 0;
+    return ParseTaps(power ? text.substr(2) : text, params.tapFraction);
+}
+
+std::string TapScaleText(const DesignParams& params) {
+    return params.tapScaleBySum      ? "sum"
+           : params.tapFraction == 0 ? "1"
+                                     : "2^" + std::to_string(params.tapFraction);
+}
+
+namespace {
+
 std::string TypeList() {
     std::string list;
     for (const TypeInfo& info : Types()) {
@@ -146,11 +212,35 @@ bool ParseValue(const std::string& name, const std::string& value, DesignParams&
             why = "taps expects an odd whole number";
             return false;
         }
+    } else if (name == "bits" || name == "fraction") {
+        ok = ParseTaps(value, name == "bits" ? params.fixedPoint.bits : params.fixedPoint.fraction);
+        if (!ok) {
+            why = name + " expects a whole number";
+            return false;
+        }
+    } else if (name == "rounding") {
+        if (!ParseRounding(value, params.fixedPoint.rounding)) {
+            why = "rounding expects nearest, floor or zero";
+            return false;
+        }
+    } else if (name == "keepsum") {
+        if (value != "yes" && value != "no") {
+            why = "keepsum expects yes or no";
+            return false;
+        }
+        params.fixedPoint.keepSum = value == "yes";
+    } else if (name == "file") {
+        params.tapFile = value;
+    } else if (name == "scale") {
+        if (!ParseTapScale(value, params)) {
+            why = "scale expects sum, 1, or a power of two as F or 2^F";
+            return false;
+        }
     } else if (name == "window") {
         ok = false;
-        for (const auto& [kind, text] : kWindows) {
-            if (value == text) {
-                params.window = kind;
+        for (const WindowInfo& window : kWindows) {
+            if (value == window.name) {
+                params.window = window.kind;
                 ok = true;
             }
         }
@@ -212,12 +302,61 @@ const char* DesignTypeTitle(DesignType type) {
 }
 
 const char* WindowName(WindowKind window) {
-    for (const auto& [kind, text] : kWindows) {
-        if (kind == window) {
-            return text;
+    for (const WindowInfo& info : kWindows) {
+        if (info.kind == window) {
+            return info.name;
         }
     }
     return "hamming";
+}
+
+const char* WindowTitle(WindowKind window) {
+    for (const WindowInfo& info : kWindows) {
+        if (info.kind == window) {
+            return info.title;
+        }
+    }
+    return "Hamming";
+}
+
+const std::vector<DesignType>& DesignTypes() {
+    static const std::vector<DesignType> types = [] {
+        std::vector<DesignType> list;
+        for (const TypeInfo& info : Types()) {
+            list.push_back(info.type);
+        }
+        return list;
+    }();
+    return types;
+}
+
+const std::vector<WindowKind>& WindowKinds() {
+    static const std::vector<WindowKind> kinds = [] {
+        std::vector<WindowKind> list;
+        for (const WindowInfo& info : kWindows) {
+            list.push_back(info.kind);
+        }
+        return list;
+    }();
+    return kinds;
+}
+
+const std::vector<std::string>& DesignParameterNames(DesignType type) {
+    return InfoFor(type).names;
+}
+
+bool DesignTakes(DesignType type, const std::string& name) {
+    const std::vector<std::string>& names = InfoFor(type).names;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool DesignNeeds(DesignType type, const std::string& name) {
+    const std::vector<std::string>& required = InfoFor(type).required;
+    return std::find(required.begin(), required.end(), name) != required.end();
+}
+
+bool ParseDesignList(const std::string& text, std::vector<double>& values) {
+    return ParseList(text, values);
 }
 
 bool ParseDesign(const std::string& text, DesignParams& params, std::string& why) {
@@ -240,15 +379,14 @@ bool ParseDesign(const std::string& text, DesignParams& params, std::string& why
         const std::string rest = text.substr(colon + 1);
         std::size_t start = 0;
         while (true) {
-            const std::size_t comma = rest.find(',', start);
+            std::size_t comma = rest.find(',', start);
+            if (rest.compare(start, 5, "file=") == 0) {
+                comma = EndOfFileValue(*info, rest, start);
+            }
             const std::string item = rest.substr(start, comma - start);
             const std::size_t equals = item.find('=');
             const std::string name = item.substr(0, equals);
-            bool known = false;
-            for (const std::string& allowed : info->names) {
-                known = known || name == allowed;
-            }
-            if (!known) {
+            if (!IsKnownName(*info, name)) {
                 why = std::string(info->name) + " has no parameter \"" + name + "\"";
                 return false;
             }
@@ -286,6 +424,13 @@ bool ParseDesign(const std::string& text, DesignParams& params, std::string& why
             return false;
         }
     }
+    const bool anyFixed = given.count("bits") || given.count("fraction") ||
+                          given.count("rounding") || given.count("keepsum");
+    if (anyFixed && !(given.count("bits") && given.count("fraction"))) {
+        why = "fixed point needs both bits= and fraction=";
+        return false;
+    }
+    parsed.fixedPoint.enabled = anyFixed;
     if (parsed.type == DesignType::kEquiripple &&
         !CheckLists(parsed, given.count("weights") != 0, why)) {
         return false;
@@ -363,6 +508,16 @@ std::string FormatDesign(const DesignParams& params) {
                 add("taps", std::to_string(params.taps));
             }
             break;
+        case DesignType::kTaps:
+            add("file", params.tapFile);
+            add("scale", TapScaleText(params));
+            break;
+    }
+    if (params.fixedPoint.enabled) {
+        add("bits", std::to_string(params.fixedPoint.bits));
+        add("fraction", std::to_string(params.fixedPoint.fraction));
+        add("rounding", RoundingName(params.fixedPoint.rounding));
+        add("keepsum", params.fixedPoint.keepSum ? "yes" : "no");
     }
     return text;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/design/fixed_point.h"
+
 namespace vellum {
 
 // What a filter design asks for. Frequencies are in cycles per sample, from 0
@@ -22,6 +24,8 @@ enum class DesignType {
     kBox,
     kGaussian,
     kUnsharp,
+    // Taps read from a file of numbers (see tap_import.h).
+    kTaps,
 };
 
 enum class WindowKind { kRect, kHann, kHamming, kBlackman, kKaiser };
@@ -57,6 +61,16 @@ struct DesignParams {
     double sigma = 0.0;
     double amount = 0.0;
 
+    // Imported taps: the file, and what its numbers are divided by: their
+    // sum, or 2^tapFraction.
+    std::string tapFile;
+    bool tapScaleBySum = false;
+    int tapFraction = 0;
+
+    // Any design may be made integers; the design text's keys bits=,
+    // fraction=, rounding= and keepsum= turn this on.
+    FixedPointParams fixedPoint;
+
     bool operator==(const DesignParams&) const = default;
 };
 
@@ -65,6 +79,21 @@ const char* DesignTypeName(DesignType type);
 const char* WindowName(WindowKind window);
 // A short description for people ("Low-pass (window method)").
 const char* DesignTypeTitle(DesignType type);
+// The window's name for people ("Rectangular", "Hann").
+const char* WindowTitle(WindowKind window);
+
+// Every type, in the order people are shown them, and every window.
+const std::vector<DesignType>& DesignTypes();
+const std::vector<WindowKind>& WindowKinds();
+// The parameter names a type takes in the text form ("taps", "cutoff", ...),
+// and whether it cannot do without one.
+const std::vector<std::string>& DesignParameterNames(DesignType type);
+bool DesignTakes(DesignType type, const std::string& name);
+bool DesignNeeds(DesignType type, const std::string& name);
+
+// A list value of the text form ("0/0.1/0.2/0.5") into its numbers; false
+// when it is not numbers separated by "/".
+bool ParseDesignList(const std::string& text, std::vector<double>& values);
 
 // Reads the text form. Unknown types and names, a missing or malformed
 // value, a name given twice, an even number of taps, or lists whose lengths
@@ -74,6 +103,10 @@ bool ParseDesign(const std::string& text, DesignParams& params, std::string& why
 // The text form with only the names the type uses; numbers in their
 // shortest form that reads back to the same double.
 std::string FormatDesign(const DesignParams& params);
+// The scale of imported taps as the text form spells it: "sum", "1" (as
+// written), F or "2^F" (divided by 2^F); TapScaleText writes "2^F".
+bool ParseTapScale(const std::string& text, DesignParams& params);
+std::string TapScaleText(const DesignParams& params);
 // A number as FormatDesign writes it ("0.2", "1e-05").
 std::string ShortestNumber(double value);
 

@@ -29,4 +29,25 @@ FilterLineKind ClassifyFilterLine(const char* begin, std::size_t length) {
     return length > 25 ? FilterLineKind::kTooLong : FilterLineKind::kCoefficient;
 }
 
+bool FindSkippedDigitLine(const char* data, std::size_t size, int& lineNumber, std::string& text) {
+    FilterFileLines lines(data, size);
+    const char* begin = nullptr;
+    std::size_t length = 0;
+    for (int number = 1; lines.Next(begin, length); ++number) {
+        if (ClassifyFilterLine(begin, length) != FilterLineKind::kShort) {
+            continue;
+        }
+        std::string line(begin, length);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (line.find_first_of("0123456789") != std::string::npos) {
+            lineNumber = number;
+            text = line;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace vellum

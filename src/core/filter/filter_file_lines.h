@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace vellum {
 
@@ -30,5 +31,10 @@ enum class FilterLineKind { kComment, kShort, kCoefficient, kTooLong };
 // A comment line begins with ';'; any other line of 3 bytes or fewer is
 // skipped; a coefficient line may hold at most 25 bytes.
 FilterLineKind ClassifyFilterLine(const char* begin, std::size_t length);
+
+// The first line skipped as short that holds a digit (an integer tap such as
+// "64" followed by its line end), counted from 1, and its text without the
+// line end; false when there is none.
+bool FindSkippedDigitLine(const char* data, std::size_t size, int& lineNumber, std::string& text);
 
 }  // namespace vellum

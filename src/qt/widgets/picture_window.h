@@ -51,6 +51,8 @@ class PictureWindow : public QWidget, public FrameWindow {
     void Destroy() override;
     void SourceChanging() override;
     void SourceChanged() override;
+    void PreviewSettingsChanged() override;
+    void ShowPreview() override { SetPreview(true); }
 
     // Where the view's choices (pixel readout, device pixels) are kept.
     void SetSettings(SettingsStore* settings);
@@ -68,6 +70,11 @@ class PictureWindow : public QWidget, public FrameWindow {
     void SetSplitPosition(int clientX);
     void SetReadout(bool on);
     QLabel* StatusLine() const { return m_status; }
+    // The words that say what the view shows besides the picture: one label
+    // in a corner, or one for each half of the split view; empty texts when
+    // it shows the picture itself.
+    QString ViewLabelText() const;
+    QString SplitLabelText() const;
     QAction* ViewAction(const char* name) const;
 
   signals:
@@ -115,6 +122,9 @@ class PictureWindow : public QWidget, public FrameWindow {
     void PreviewFailed(const std::string& why);
     const Bitmap* BeforePicture();
     void FlashZoom();
+    // Sets the corner labels' texts and places them.
+    void UpdateViewLabels();
+    QString PreviewLabel() const;
     void MouseMoved(QPoint at);
     // The pixel the view shows at picture point (x, y) now (the preview's
     // where it has one); null outside the picture.
@@ -149,6 +159,8 @@ class PictureWindow : public QWidget, public FrameWindow {
     QLabel* m_previewNote = nullptr;
     QTimer* m_zoomTimer = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_viewLabel = nullptr;   // bottom left: the whole view or the split's left half
+    QLabel* m_splitLabel = nullptr;  // bottom right: the split's right half
     QPoint m_mouse{-1, -1};
 
     std::unique_ptr<PictureWindowEvents> m_events;

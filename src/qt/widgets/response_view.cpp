@@ -39,28 +39,41 @@ void ResponseView::SetResponse(FilterResponse response, NominalBands bands) {
     update();
 }
 
+void ResponseView::SetIdealResponse(FilterResponse ideal) {
+    m_ideal = std::move(ideal);
+    update();
+}
+
 void ResponseView::SetMode(Mode mode) {
     m_mode = mode;
     UpdateRange();
     update();
 }
 
-const std::vector<double>& ResponseView::Curve() const {
+const std::vector<double>& ResponseView::CurveOf(const FilterResponse& response) const {
     switch (m_mode) {
         case Mode::kPhaseWrapped:
-            return m_response.phase;
+            return response.phase;
         case Mode::kPhaseUnwrapped:
-            return m_response.unwrappedPhase;
+            return response.unwrappedPhase;
         case Mode::kGroupDelay:
-            return m_response.groupDelay;
+            return response.groupDelay;
         default:
-            return m_response.magnitude;
+            return response.magnitude;
     }
 }
 
-double ResponseView::Value(std::size_t index) const {
-    const double value = Curve()[index];
+const std::vector<double>& ResponseView::Curve() const {
+    return CurveOf(m_response);
+}
+
+double ResponseView::ValueOf(const FilterResponse& response, std::size_t index) const {
+    const double value = CurveOf(response)[index];
     return m_mode == Mode::kMagnitudeDb ? Decibels(value) : value;
+}
+
+double ResponseView::Value(std::size_t index) const {
+    return ValueOf(m_response, index);
 }
 
 void ResponseView::UpdateRange() {
@@ -138,6 +151,71 @@ QString ResponseView::ReadoutAt(double f) const {
     return text;
 }
 
+QPainterPath ResponseView::CurvePath(const FilterResponse& response, const QRectF& plot) const {
+    auto xOf = [&plot](double f) { return plot.left() + f / 0.5 * plot.width(); };
+    auto yOf = [&plot, this](double value) {
+        return plot.bottom() - (value - m_bottom) / (m_top - m_bottom) * plot.height();
+    };
+    QPainterPath path;
+    const bool crowded = static_cast<double>(CurveOf(response).size()) > 2.0 * plot.width();
+    bool drawing = false;
+    int column = INT_MIN;
+    double low = 0.0;
+    double high = 0.0;
+    double last = 0.0;
+    auto flushColumn = [&] {
+        if (column == INT_MIN) {
+            return;
+        }
+        const double x = column + 0.5;
+        // Visit the column's extremes nearest to the previous point first.
+        const bool downFirst = std::fabs(last - high) < std::fabs(last - low);
+        const double first = downFirst ? high : low;
+        const double second = downFirst ? low : high;
+        if (drawing) {
+            path.lineTo(x, first);
+        } else {
+            path.moveTo(x, first);
+            drawing = true;
+        }
+        if (second != first) {
+            path.lineTo(x, second);
+        }
+        last = second;
+        column = INT_MIN;
+    };
+    for (std::size_t i = 0; i < CurveOf(response).size(); ++i) {
+        const double value = ValueOf(response, i);
+        if (!std::isfinite(value)) {
+            flushColumn();
+            drawing = false;
+            continue;
+        }
+        const double y = std::clamp(yOf(value), plot.top() - 10.0, plot.bottom() + 10.0);
+        const double x = xOf(response.frequency[i]);
+        if (!crowded) {
+            if (drawing) {
+                path.lineTo(x, y);
+            } else {
+                path.moveTo(x, y);
+                drawing = true;
+            }
+            continue;
+        }
+        const int here = static_cast<int>(std::floor(x));
+        if (here != column) {
+            flushColumn();
+            column = here;
+            low = high = y;
+        } else {
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+    }
+    flushColumn();
+    return path;
+}
+
 void ResponseView::paintEvent(QPaintEvent*) {
     ++m_paints;
     QPainter painter(this);
@@ -183,63 +261,12 @@ void ResponseView::paintEvent(QPaintEvent*) {
     // the span of its values, which looks the same and strokes far fewer
     // segments.
     painter.setClipRect(plot.adjusted(0, -1, 0, 1));
-    QPainterPath path;
-    const bool crowded = static_cast<double>(Curve().size()) > 2.0 * plot.width();
-    bool drawing = false;
-    int column = INT_MIN;
-    double low = 0.0;
-    double high = 0.0;
-    double last = 0.0;
-    auto flushColumn = [&] {
-        if (column == INT_MIN) {
-            return;
-        }
-        const double x = column + 0.5;
-        // Visit the column's extremes nearest to the previous point first.
-        const bool downFirst = std::fabs(last - high) < std::fabs(last - low);
-        const double first = downFirst ? high : low;
-        const double second = downFirst ? low : high;
-        if (drawing) {
-            path.lineTo(x, first);
-        } else {
-            path.moveTo(x, first);
-            drawing = true;
-        }
-        if (second != first) {
-            path.lineTo(x, second);
-        }
-        last = second;
-        column = INT_MIN;
-    };
-    for (std::size_t i = 0; i < Curve().size(); ++i) {
-        const double value = Value(i);
-        if (!std::isfinite(value)) {
-            flushColumn();
-            drawing = false;
-            continue;
-        }
-        const double y = std::clamp(yOf(value), plot.top() - 10.0, plot.bottom() + 10.0);
-        const double x = xOf(m_response.frequency[i]);
-        if (!crowded) {
-            if (drawing) {
-                path.lineTo(x, y);
-            } else {
-                path.moveTo(x, y);
-                drawing = true;
-            }
-            continue;
-        }
-        const int here = static_cast<int>(std::floor(x));
-        if (here != column) {
-            flushColumn();
-            column = here;
-            low = high = y;
-        } else {
-            low = std::min(low, y);
-            high = std::max(high, y);
-        }
+    if (!m_ideal.frequency.empty()) {
+        // The ideal design, dashed, under the quantized one.
+        painter.setPen(QPen(QColor(120, 120, 120), 1.3, Qt::DashLine));
+        painter.drawPath(CurvePath(m_ideal, plot));
     }
-    flushColumn();
+    const QPainterPath path = CurvePath(m_response, plot);
     painter.setPen(QPen(QColor(20, 70, 170), 1.6));
     painter.drawPath(path);
 

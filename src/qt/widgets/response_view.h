@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,10 @@ class ResponseView : public QWidget {
     explicit ResponseView(QWidget* parent = nullptr);
 
     void SetResponse(FilterResponse response, NominalBands bands);
+    // A response drawn dashed under the main one (the ideal taps of a
+    // quantized design); an empty one draws nothing.
+    void SetIdealResponse(FilterResponse ideal);
+    const FilterResponse& IdealResponse() const { return m_ideal; }
     void SetMode(Mode mode);
     Mode GetMode() const { return m_mode; }
     const FilterResponse& Response() const { return m_response; }
@@ -43,13 +48,17 @@ class ResponseView : public QWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
+    const std::vector<double>& CurveOf(const FilterResponse& response) const;
     const std::vector<double>& Curve() const;
+    double ValueOf(const FilterResponse& response, std::size_t index) const;
     double Value(std::size_t index) const;  // in the units of the mode
+    QPainterPath CurvePath(const FilterResponse& response, const QRectF& plot) const;
     void UpdateRange();
     QRectF PlotRect() const;
     std::size_t IndexAt(double f) const;
 
     FilterResponse m_response;
+    FilterResponse m_ideal;
     NominalBands m_bands;
     Mode m_mode = Mode::kMagnitudeDb;
     double m_bottom = -100.0;

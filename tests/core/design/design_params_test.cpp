@@ -27,6 +27,17 @@ TEST(DesignText, ReadsEveryTypeAndWritesItBack) {
         {"gaussian:sigma=1.5", "gaussian:sigma=1.5"},
         {"gaussian:sigma=1.5,taps=7", "gaussian:sigma=1.5,taps=7"},
         {"unsharp:sigma=1,amount=0.5", "unsharp:sigma=1,amount=0.5"},
+        // Any type may be made integers; a path may hold commas.
+        {"lowpass:taps=31,cutoff=0.125,window=hamming,bits=10,fraction=8",
+         "lowpass:taps=31,cutoff=0.125,window=hamming,bits=10,fraction=8,rounding=nearest,"
+         "keepsum=yes"},
+        {"box:keepsum=no,taps=5,rounding=floor,fraction=0,bits=32",
+         "box:taps=5,bits=32,fraction=0,rounding=floor,keepsum=no"},
+        {"taps:file=a,b.txt,scale=sum", "taps:file=a,b.txt,scale=sum"},
+        {"taps:scale=8,file=/x/y=z,c", "taps:file=/x/y=z,c,scale=2^8"},
+        {"taps:file=h.coe,scale=1,bits=12,fraction=1",
+         "taps:file=h.coe,scale=1,bits=12,fraction=1,rounding=nearest,keepsum=yes"},
+        {"taps:file=h.coe,scale=2^1", "taps:file=h.coe,scale=2^1"},
     };
     for (const auto& [text, written] : cases) {
         DesignParams params;
@@ -58,6 +69,13 @@ TEST(DesignText, RefusesWhatDoesNotParse) {
         {"lowpass:taps=31,cutoff", "cutoff has no value"},
         {"lowpass:taps=31,cutoff=0.2,", "no parameter \"\""},
         {"lowpass:taps=30,cutoff=0.2", "taps must be odd"},
+        {"lowpass:taps=31,cutoff=0.2,bits=10", "fixed point needs both bits= and fraction="},
+        {"box:taps=3,rounding=zero", "fixed point needs both bits= and fraction="},
+        {"box:taps=3,bits=8,fraction=4,rounding=up", "rounding expects nearest, floor or zero"},
+        {"box:taps=3,bits=8,fraction=4,keepsum=1", "keepsum expects yes or no"},
+        {"box:taps=3,bits=-8,fraction=4", "bits expects a whole number"},
+        {"taps:file=x.txt", "taps needs scale="},
+        {"taps:file=x.txt,scale=half", "scale expects sum, 1, or a power of two as F or 2^F"},
         {"lowpass:taps=-3,cutoff=0.2", "taps expects an odd whole number"},
         {"lowpass:taps=3.0,cutoff=0.2", "taps expects an odd whole number"},
         {"lowpass:taps=31,cutoff=0.2x", "cutoff expects a number"},
