@@ -75,7 +75,10 @@ std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPictu
         if (LastApplyOfPlanes(plan.steps, i)) {  // the save that follows reads none
             session.Dialog().KeepNoPlanesAfterNextApply();
         }
-        const bool ran = step.def->run(session, step.args);
+        const bool ran =
+            std::string(step.def->name) == "--spectrum"
+                ? step.def->run(session, {BatchSpectrumPath(step.args[0], picture.input)})
+                : step.def->run(session, step.args);
         if (std::optional<std::string> refusal = Refusal(session)) {
             return refusal;
         }
