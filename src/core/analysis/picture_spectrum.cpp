@@ -9,12 +9,7 @@
 
 namespace vellum {
 
-namespace {
-
-// Lines a thread reads from the picture and transforms at a time.
-constexpr int kBandLines = 16;
-
-}  // namespace
+namespace {}  // namespace
 
 bool ComputeRowsSpectrum(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
                          bool horizontal, const bool planes[3], PictureSpectrum& spectrum,
@@ -29,7 +24,8 @@ bool ComputeRowsSpectrum(const std::uint8_t* const* rows, int width, int height,
         return true;
     }
     const int bins = segmentLength / 2 + 1;
-    const int blocks = (lineCount + kBandLines - 1) / kBandLines;
+    const int bandLines = SpectrumBlockLines(horizontal);
+    const int blocks = (lineCount + bandLines - 1) / bandLines;
     // Each block's sums hold the wanted planes one after the other; the
     // accumulator's bins are those of one plane.
     const int wanted = int{planes[0]} + int{planes[1]} + int{planes[2]};
@@ -37,8 +33,8 @@ bool ComputeRowsSpectrum(const std::uint8_t* const* rows, int width, int height,
     const bool done = SumBlocks(
         segmentLength, bins * wanted, blocks,
         [&](int block, WelchAccumulator& accumulator, double* blockSums) {
-            const int first = block * kBandLines;
-            const int count = std::min(kBandLines, lineCount - first);
+            const int first = block * bandLines;
+            const int count = std::min(bandLines, lineCount - first);
             // The band's samples: `count` rows of the picture's width, or
             // every row of `count` columns.
             const int bandWidth = horizontal ? width : count;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/analysis/welch_spectrum.h"
 
-#include <kiss_fftr.h>
+#include <kiss_fft.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,12 +18,25 @@ namespace {
 
 constexpr int kLongestSegment = 256;
 constexpr int kShortestSegment = 16;
-// Lines handed to a thread at a time: enough to make its transform state
-// worth setting up, few enough to share a small picture out.
-constexpr int kLinesPerBlock = 16;
 
-kiss_fftr_cfg Fft(void* state) {
-    return static_cast<kiss_fftr_cfg>(state);
+kiss_fft_cfg Fft(void* state) {
+    return static_cast<kiss_fft_cfg>(state);
+}
+
+// The sum of `count` samples in four running sums, so the additions do not
+// wait on each other.
+double SumOf(const float* samples, int count) {
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        for (int lane = 0; lane < 4; ++lane) {
+            sums[lane] += samples[i + lane];
+        }
+    }
+    for (; i < count; ++i) {
+        sums[0] += samples[i];
+    }
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 }  // namespace
@@ -46,8 +59,10 @@ int SegmentsPerLine(int lineLength, int segmentLength) {
 WelchAccumulator::WelchAccumulator(int segmentLength)
     : m_segmentLength(segmentLength),
       m_window(static_cast<std::size_t>(segmentLength)),
-      m_windowed(static_cast<std::size_t>(segmentLength)),
-      m_spectrum(2 * static_cast<std::size_t>(Bins())) {
+      m_parts{std::vector<float>(static_cast<std::size_t>(segmentLength)),
+              std::vector<float>(static_cast<std::size_t>(segmentLength))},
+      m_pair(2 * static_cast<std::size_t>(segmentLength)),
+      m_spectrum(2 * static_cast<std::size_t>(segmentLength)) {
     // The periodic Hann window: one period of a raised cosine, whose last
     // sample would be the first of the next segment.
     for (int i = 0; i < segmentLength; ++i) {
@@ -56,42 +71,86 @@ WelchAccumulator::WelchAccumulator(int segmentLength)
         m_window[static_cast<std::size_t>(i)] = w;
         m_windowEnergy += w * w;
     }
-    m_fft = kiss_fftr_alloc(segmentLength, 0, nullptr, nullptr);
+    m_fft = kiss_fft_alloc(segmentLength, 0, nullptr, nullptr);
 }
 
 WelchAccumulator::~WelchAccumulator() {
-    kiss_fftr_free(m_fft);
+    kiss_fft_free(m_fft);
 }
 
-void WelchAccumulator::AddSegment(const float* samples, std::ptrdiff_t step, double* sums) {
+void WelchAccumulator::AddSegment(const float* samples, double mean, double* sums) {
+    float* out = m_parts[m_filled].data();
+    const double* window = m_window.data();
+    for (int i = 0; i < m_segmentLength; ++i) {
+        out[i] = static_cast<float>((samples[i] - mean) * window[i]);
+    }
+    if (++m_filled == 2) {
+        TransformPair(sums);
+    }
+}
+
+void WelchAccumulator::TransformPair(double* sums) {
+    if (m_filled == 0) {
+        return;
+    }
+    if (m_filled == 1) {
+        std::fill(m_parts[1].begin(), m_parts[1].end(), 0.0f);
+    }
+    m_filled = 0;
     const int n = m_segmentLength;
-    double sum = 0.0;
+    const float* re = m_parts[0].data();
+    const float* im = m_parts[1].data();
+    float* pair = m_pair.data();
     for (int i = 0; i < n; ++i) {
-        sum += samples[i * step];
+        pair[2 * i] = re[i];
+        pair[2 * i + 1] = im[i];
     }
-    const double mean = sum / n;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        m_windowed[at] = static_cast<float>((samples[i * step] - mean) * m_window[at]);
-    }
-    auto* out = reinterpret_cast<kiss_fft_cpx*>(m_spectrum.data());
-    kiss_fftr(Fft(m_fft), m_windowed.data(), out);
-    for (int k = 0; k < Bins(); ++k) {
-        const double re = out[k].r;
-        const double im = out[k].i;
-        sums[k] += re * re + im * im;
+    kiss_fft(Fft(m_fft), reinterpret_cast<const kiss_fft_cpx*>(m_pair.data()),
+             reinterpret_cast<kiss_fft_cpx*>(m_spectrum.data()));
+    const kiss_fft_cpx* z = reinterpret_cast<const kiss_fft_cpx*>(m_spectrum.data());
+    for (int k = 0; k <= n / 2; ++k) {
+        const kiss_fft_cpx& up = z[k];
+        const kiss_fft_cpx& down = z[(n - k) % n];
+        const double power = (double{up.r} * up.r + double{up.i} * up.i) +
+                             (double{down.r} * down.r + double{down.i} * down.i);
+        sums[k] += 0.5 * power;
     }
 }
 
 void WelchAccumulator::AddLines(const StridedLines& lines, double* sums) {
-    const int segments = SegmentsPerLine(lines.length, m_segmentLength);
-    const std::ptrdiff_t hop = static_cast<std::ptrdiff_t>(m_segmentLength / 2) * lines.sampleStep;
-    for (int j = 0; j < lines.count; ++j) {
-        const float* line = lines.samples + j * lines.lineStep;
-        for (int s = 0; s < segments; ++s) {
-            AddSegment(line + s * hop, lines.sampleStep, sums);
+    const int n = m_segmentLength;
+    const int half = n / 2;
+    const int segments = SegmentsPerLine(lines.length, n);
+    m_halfSums.resize(static_cast<std::size_t>(segments) + 1);
+    const std::size_t length = static_cast<std::size_t>(lines.length);
+    if (lines.sampleStep != 1) {
+        // Lines whose samples are apart (columns) are gathered first, all
+        // at once and sample by sample, so the reads run along the rows.
+        m_line.resize(length * static_cast<std::size_t>(lines.count));
+        for (std::size_t i = 0; i < length; ++i) {
+            const float* samples =
+                lines.samples + static_cast<std::ptrdiff_t>(i) * lines.sampleStep;
+            for (int j = 0; j < lines.count; ++j) {
+                m_line[static_cast<std::size_t>(j) * length + i] = samples[j * lines.lineStep];
+            }
         }
     }
+    for (int j = 0; j < lines.count; ++j) {
+        const float* line = lines.sampleStep != 1
+                                ? m_line.data() + static_cast<std::size_t>(j) * length
+                                : lines.samples + j * lines.lineStep;
+        // Each half of a segment is the other half of its neighbour: its
+        // sum is taken once.
+        for (int h = 0; h <= segments; ++h) {
+            m_halfSums[static_cast<std::size_t>(h)] = SumOf(line + h * half, half);
+        }
+        for (int s = 0; s < segments; ++s) {
+            const double sum = m_halfSums[static_cast<std::size_t>(s)] +
+                               m_halfSums[static_cast<std::size_t>(s) + 1];
+            AddSegment(line + s * half, sum / n, sums);
+        }
+    }
+    TransformPair(sums);
 }
 
 void WelchAccumulator::ToDensity(const double* sums, long long segments,
@@ -169,15 +228,16 @@ bool PlaneSpectrum(const float* plane, int width, int height, bool horizontal,
         return true;
     }
     const std::ptrdiff_t rowStep = width;
-    const int blocks = (lineCount + kLinesPerBlock - 1) / kLinesPerBlock;
+    const int blockLines = SpectrumBlockLines(horizontal);
+    const int blocks = (lineCount + blockLines - 1) / blockLines;
     std::vector<double> sums;
     const bool done = SumBlocks(
         segmentLength, segmentLength / 2 + 1, blocks,
         [&](int block, WelchAccumulator& accumulator, double* blockSums) {
-            const int first = block * kLinesPerBlock;
+            const int first = block * blockLines;
             StridedLines lines;
             lines.length = lineLength;
-            lines.count = std::min(kLinesPerBlock, lineCount - first);
+            lines.count = std::min(blockLines, lineCount - first);
             // Columns a band at a time: the rows the band crosses stay in
             // the cache from one column to the next.
             lines.samples = plane + (horizontal ? first * rowStep : first);

@@ -44,6 +44,10 @@ struct StridedLines {
 
 // Sums |X_k|^2 of the windowed segments of lines, one segment length for
 // all. Each accumulator has its own transform state: one a thread.
+//
+// Two real segments go through one complex transform, one as the real part
+// and one as the imaginary part: |A_k|^2 + |B_k|^2 = (|Z_k|^2 + |Z_N-k|^2) / 2
+// for Z = A + jB, and only the sum over segments is wanted.
 class WelchAccumulator {
   public:
     explicit WelchAccumulator(int segmentLength);
@@ -62,15 +66,32 @@ class WelchAccumulator {
     void ToDensity(const double* sums, long long segments, std::vector<double>& power) const;
 
   private:
-    void AddSegment(const float* samples, std::ptrdiff_t step, double* sums);
+    // Windows the segment at `samples` (contiguous) into the real (part 0)
+    // or the imaginary part (1) of the next transform; transforms when both
+    // are filled.
+    void AddSegment(const float* samples, double mean, double* sums);
+    // Transforms what is filled (an imaginary part not filled is zero).
+    void TransformPair(double* sums);
 
     int m_segmentLength;
     std::vector<double> m_window;
     double m_windowEnergy = 0;  // sum of the window's squares
-    std::vector<float> m_windowed;
-    std::vector<float> m_spectrum;  // Bins() complex values, re and im
+    std::vector<float> m_line;  // lines whose samples are apart, gathered
+    std::vector<double> m_halfSums;
+    std::vector<float> m_parts[2];  // the two windowed segments
+    int m_filled = 0;
+    std::vector<float> m_pair;      // N complex values, re and im
+    std::vector<float> m_spectrum;  // N complex values
     void* m_fft = nullptr;
 };
+
+// Lines handed to a thread at a time: rows 16 at a time; columns 64 at a
+// time, so each row they cross gives a quarter of a kilobyte rather than one
+// cache line. Every spectrum of the program splits its lines so, which makes
+// their sums add up in the same order.
+inline int SpectrumBlockLines(bool horizontal) {
+    return horizontal ? 16 : 64;
+}
 
 // Runs work(block, accumulator, sums) for block = 0 .. blocks - 1 on the
 // worker threads, each block with `sumsPerBlock` sums of its own, then adds
