@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/filter/preview.h"
 #include "core/picture/bitmap.h"
@@ -12,6 +14,7 @@
 
 class QAction;
 class QLabel;
+class QToolButton;
 class QPainter;
 class QTimer;
 
@@ -20,6 +23,7 @@ namespace vellum {
 // A copy of a picture of any depth as 32-bit pixels.
 QImage BitmapToImage(const Bitmap& bitmap);
 
+class AnalysisRunner;
 class PictureViewport;
 class PreviewRunner;
 class SettingsStore;
@@ -66,7 +70,15 @@ class PictureWindow : public QWidget, public FrameWindow {
     void SetSplit(bool on);
     void SetSplitPosition(int clientX);
     void SetReadout(bool on);
+    // Measures the picture against the state before its last change, or the
+    // preview (the whole picture's) against the picture while previewing,
+    // off the user-interface thread; the figures appear under the readout.
+    void Measure();
+    // Shows |after - before| of each channel, times 8, in place of the picture.
+    void SetDifference(bool on);
     QLabel* StatusLine() const { return m_status; }
+    QLabel* FiguresLine() const { return m_figures; }
+    bool IsMeasuring() const;
     QAction* ViewAction(const char* name) const;
 
   signals:
@@ -122,6 +134,18 @@ class PictureWindow : public QWidget, public FrameWindow {
     // picture pixel should be one device pixel, else 1.
     double DeviceScale() const;
     void WriteViewSetting(const char* name, bool on);
+    // The measurement and the difference view (picture_window_measure.cpp).
+    void BuildReadoutLine();
+    // The difference of `after` from `before` over `area` of the picture,
+    // as 32-bit rows kept in `pixels`.
+    struct DifferencePixels {
+        std::vector<std::uint8_t> pixels;
+        std::vector<const std::uint8_t*> rows;
+        QRect area;
+        const void* key = nullptr;
+        int generation = -1;
+    };
+    const DifferencePixels* Difference();
 
     // The view's state.
     SettingsStore* m_settings = nullptr;
@@ -145,6 +169,12 @@ class PictureWindow : public QWidget, public FrameWindow {
     QLabel* m_zoomFlash = nullptr;
     QTimer* m_zoomTimer = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_readoutLine = nullptr;
+    QToolButton* m_measureButton = nullptr;
+    QLabel* m_figures = nullptr;
+    std::unique_ptr<AnalysisRunner> m_analysis;
+    bool m_difference = false;
+    DifferencePixels m_differencePixels;
     QPoint m_mouse{-1, -1};
 
     std::unique_ptr<PictureWindowEvents> m_events;
