@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "main_dialog_fixture.h"
 #include "qt/widgets/design_window.h"
 #include "qt/widgets/dialog_units.h"
+#include "qt/widgets/frame_placement.h"
 #include "qt/widgets/help_viewer.h"
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/response_view.h"
@@ -51,6 +53,7 @@ class DesignerTest : public MainDialogFixture {
         std::string why;
         ASSERT_TRUE(ParseDesign(text, params, why)) << why;
         window.SetDesign(params);
+        window.Settle();
     }
 
     TempDir m_dir;
@@ -96,6 +99,7 @@ TEST_F(DesignerTest, ChangingAParameterRedesignsAndRedraws) {
     const double gainBefore = window.Response()->Response().magnitude[1000];
 
     Control<QDoubleSpinBox>(window, "cutoff")->setValue(0.3);
+    window.Settle();
     QCoreApplication::processEvents();
     EXPECT_GT(window.Response()->PaintCount(), paints);
     EXPECT_EQ(window.Params().cutoff, 0.3);
@@ -105,16 +109,19 @@ TEST_F(DesignerTest, ChangingAParameterRedesignsAndRedraws) {
     // Stepping the taps keeps them odd; a typed even number becomes odd.
     auto* taps = Control<QSpinBox>(window, "taps");
     taps->stepUp();
+    window.Settle();
     EXPECT_EQ(window.Filter().taps.size(), 33u);
     taps->clear();
     QTest::keyClicks(taps, "40");
     taps->interpretText();
     QTest::keyClick(taps, Qt::Key_Return);
+    window.Settle();
     EXPECT_EQ(window.Filter().taps.size() % 2, 1u);
     EXPECT_EQ(window.Taps()->Taps(), window.Filter().taps);
 
     // The type shows its own parameters.
     Control<QComboBox>(window, "type")->setCurrentIndex(8);  // Gaussian
+    window.Settle();
     EXPECT_EQ(window.Params().type, DesignType::kGaussian);
     EXPECT_FALSE(window.Control("cutoff")->isVisibleTo(&window));
     EXPECT_TRUE(window.Control("sigma")->isVisibleTo(&window));
@@ -130,6 +137,7 @@ TEST_F(DesignerTest, ADesignThatCannotBeMadeSaysWhyAndKeepsTheLastOne) {
     SetDesign(window, "bandpass:taps=31,low=0.1,high=0.3,window=hann");
     const std::vector<double> taps = window.Filter().taps;
     Control<QDoubleSpinBox>(window, "low")->setValue(0.4);
+    window.Settle();
     EXPECT_FALSE(window.HasDesign());
     EXPECT_EQ(window.Message().toStdString(),
               "The low edge (0.4) must lie below the high edge (0.3).");
@@ -137,6 +145,7 @@ TEST_F(DesignerTest, ADesignThatCannotBeMadeSaysWhyAndKeepsTheLastOne) {
     EXPECT_FALSE(window.Control("use")->isEnabled());
     EXPECT_FALSE(window.Control("save-as")->isEnabled());
     Control<QDoubleSpinBox>(window, "low")->setValue(0.2);
+    window.Settle();
     EXPECT_TRUE(window.HasDesign());
     EXPECT_TRUE(window.Control("use")->isEnabled());
 }
@@ -158,7 +167,7 @@ TEST_F(DesignerTest, UseWritesTheFileAndSelectsIt) {
     ASSERT_EQ(m_prompter->requests.size(), 1u);
     const FileDialogRequest& request = m_prompter->requests[0];
     EXPECT_FALSE(request.open);
-    EXPECT_EQ(request.initialName, m_dir.File("gaussian.txt"));
+    EXPECT_EQ(request.initialName, m_dir.File("gaussian-1.txt"));
     EXPECT_EQ(request.defaultExtension, ".txt");
     EXPECT_TRUE(m_prompter->messages.empty());
 
@@ -200,9 +209,44 @@ TEST_F(DesignerTest, KeepsTheLastDesignAndViewInItsOwnSettings) {
     EXPECT_EQ(stored, "equiripple:taps=41,bands=0/0.1/0.2/0.5,gains=1/0,weights=1/10");
 
     DesignWindow second(m_ui, nullptr);
+    second.Settle();
     EXPECT_TRUE(second.HasDesign());
     EXPECT_EQ(FormatDesign(second.Params()), stored);
     EXPECT_EQ(second.Response()->GetMode(), ResponseView::Mode::kGroupDelay);
+}
+
+TEST_F(DesignerTest, ReopensAZeroAmountAsZero) {
+    {
+        RegistryKey key(m_ui.Settings());
+        key.CreateKey(RegistryRoot::kCurrentUser, kDesignerKeyPath, "");
+        key.Open(RegistryRoot::kCurrentUser, kDesignerKeyPath);
+        key.SetString("Design", "unsharp:sigma=1.5,amount=0");
+    }
+    DesignWindow window(m_ui, nullptr);
+    window.Settle();
+    EXPECT_EQ(FormatDesign(window.Params()), "unsharp:sigma=1.5,amount=0");
+    EXPECT_EQ(Control<QDoubleSpinBox>(window, "amount")->value(), 0.0);
+    // A zero that the type takes is set as any other value.
+    SetDesign(window, "lowpass:taps=31,cutoff=0,window=hamming");
+    EXPECT_EQ(Control<QDoubleSpinBox>(window, "cutoff")->value(), 0.0);
+}
+
+TEST(DesignerPlacement, BesideTheMainDialogWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize wanted(1060, 680);
+    struct Case {
+        const char* what;
+        QRect owner;
+        QRect expected;
+    } cases[] = {
+        {"room on the right", {20, 40, 500, 300}, {528, 40, 1060, 680}},
+        {"room on the left only", {1090, 400, 500, 300}, {22, 320, 1060, 680}},
+        {"neither: the roomier side, narrowed", {250, 40, 500, 300}, {758, 40, 842, 680}},
+        {"neither, not below the minimum", {550, 40, 500, 300}, {900, 40, 700, 680}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlaceBeside(c.owner, wanted, 700, screen, 8), c.expected) << c.what;
+    }
 }
 
 TEST_F(DesignerTest, HelpOpensAtTheDesignerSection) {

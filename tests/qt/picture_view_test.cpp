@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -19,6 +24,7 @@
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/picture_window.h"
 #include "main_dialog_fixture.h"
+#include "qt/widgets/design_window.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
@@ -88,7 +94,11 @@ class PictureViewTest : public MainDialogFixture {
         ASSERT_NE(m_dialog.GetPictureWnd(), nullptr);
         m_window = dynamic_cast<PictureWindow*>(m_dialog.GetPictureWnd()->GetWindow());
         ASSERT_NE(m_window, nullptr);
-        // A client area the picture's size, whatever frame the platform adds.
+        FitClientToPicture();
+    }
+
+    // A client area the picture's size, whatever frame the platform adds.
+    void FitClientToPicture() {
         const QSize client = m_window->ClientArea()->size();
         m_window->resize(m_window->size() + QSize(kWidth, kHeight) - client);
         m_window->activateWindow();
@@ -112,7 +122,9 @@ class PictureViewTest : public MainDialogFixture {
     }
     void KeyUp(Qt::Key key) { QTest::keyRelease(m_window, key); }
     QImage Shown() {
-        m_window->findChild<QLabel*>("zoom-flash")->hide();
+        // The picture alone: without the zoom and the words in the corners.
+        for (const char* name : {"zoom-flash", "view-label", "split-label"})
+            m_window->findChild<QLabel*>(name)->hide();
         return m_window->ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     // The client area's picture part at 1:1.
@@ -336,6 +348,139 @@ TEST_F(PictureViewTest, MeasureAndDifferenceAfterApplyAndWhilePreviewing) {
     QTRY_VERIFY_WITH_TIMEOUT(m_window->FiguresLine()->text().startsWith("Preview against"), 10000);
     EXPECT_TRUE(m_window->FiguresLine()->text().contains(RedFigures(expected)))
         << m_window->FiguresLine()->text().toStdString();
+TEST_F(PictureViewTest, TheWindowSaysWhatItShows) {
+    auto label = [this](const char* name) {
+        QLabel* shown = m_window->findChild<QLabel*>(name);
+        return shown->isVisible() ? shown->text() : QString();
+    };
+    EXPECT_EQ(label("view-label"), "");  // the picture itself
+    Key(Qt::Key_P);
+    EXPECT_EQ(label("view-label"), "Preview: filter lopsided.txt");
+    KeyDown(Qt::Key_B);
+    EXPECT_EQ(label("view-label"), "Before");
+    KeyUp(Qt::Key_B);
+    Key(Qt::Key_S);
+    EXPECT_EQ(label("view-label"), "Before");
+    EXPECT_EQ(label("split-label"), "Preview: filter lopsided.txt");
+    Key(Qt::Key_P);
+    EXPECT_EQ(label("split-label"), "After");
+    Key(Qt::Key_S);
+    EXPECT_EQ(label("view-label"), "");
+    EXPECT_EQ(label("split-label"), "");
+    // Small, in the bottom left corner.
+    Key(Qt::Key_P);
+    const QRect place = m_window->findChild<QLabel*>("view-label")->geometry();
+    EXPECT_LT(place.width(), kWidth);
+    EXPECT_LE(place.left(), 10);
+    EXPECT_GE(place.bottom(), kHeight - 10);
+}
+
+class DesignPreviewTest : public PictureViewTest {
+  protected:
+    DesignWindow& OpenDesigner(const char* design) {
+        m_ui.OpenDesigner();
+        DesignWindow& designer = *m_ui.Designer();
+        DesignParams params;
+        std::string why;
+        EXPECT_TRUE(ParseDesign(design, params, why)) << why;
+        designer.SetDesign(params);
+        designer.Settle();
+        return designer;
+    }
+    std::vector<std::string> FilesInFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(DesignPreviewTest, AParameterChangedShowsOnThePictureWithNoFileWritten) {
+    const std::vector<std::string> files = FilesInFolder();
+    ASSERT_FALSE(m_window->IsPreviewOn());
+    // Opening the designer turns the preview on: the design shows, not the loaded filter.
+    DesignWindow& designer = OpenDesigner("lowpass:taps=31,cutoff=0.125,window=hamming");
+    EXPECT_TRUE(m_window->IsPreviewOn());
+    WaitForPreview();
+    const QImage wide = ShownPicture();
+    EXPECT_NE(wide, PictureNow());
+    EXPECT_EQ(m_window->ViewLabelText(), "Preview: designer, Low-pass 31 taps");
+
+    qobject_cast<QDoubleSpinBox*>(designer.Control("cutoff"))->setValue(0.03);
+    designer.Settle();
+    WaitForPreview();
+    const QImage narrow = ShownPicture();
+    EXPECT_NE(narrow, wide);
+    EXPECT_EQ(FilesInFolder(), files);
+    EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 5);  // lopsided.txt, untouched
+    EXPECT_EQ(qobject_cast<QLabel*>(m_main->Control(kIdFilterLength))->text(), "5");
+
+    // Switched off, then closed: the loaded filter again.
+    qobject_cast<QCheckBox*>(designer.Control("preview-on-picture"))->setChecked(false);
+    WaitForPreview();
+    EXPECT_EQ(m_window->ViewLabelText(), "Preview: filter lopsided.txt");
+    const QImage loaded = ShownPicture();
+    qobject_cast<QCheckBox*>(designer.Control("preview-on-picture"))->setChecked(true);
+    WaitForPreview();
+    EXPECT_EQ(ShownPicture(), narrow);
+    designer.close();
+    WaitForPreview();
+    EXPECT_EQ(ShownPicture(), loaded);
+    EXPECT_TRUE(m_window->IsPreviewOn());  // as the user last set it
+}
+
+struct QtPreviewCase {
+    const char* design;
+    int matrix;      // kIdRgb or kIdYuv
+    int channelOff;  // a channel box clicked off, or 0
+    int direction;   // kIdHorizontal or kIdVertical
+    bool erase;
+    int originalPos;
+    int filteredPos;
+};
+
+TEST_F(DesignPreviewTest, PreviewEqualsUseThenApplyByteForByte) {
+    const QtPreviewCase cases[] = {
+        {"lowpass:taps=31,cutoff=0.03,window=hamming", kIdRgb, 0, kIdHorizontal, false, 0, 20},
+        {"equiripple:taps=41,bands=0/0.1/0.2/0.5,gains=1/0", kIdYuv, kIdChannelU, kIdVertical, true,
+         3, 25},
+        {"unsharp:sigma=1.5,amount=2", kIdRgb, kIdChannelB, kIdVertical, false, 8, -14},
+    };
+    for (const QtPreviewCase& c : cases) {
+        SCOPED_TRACE(c.design);
+        m_prompter->answers.push_back(m_dir.File("noisy.bmp"));
+        Click(kIdLoadPicture);
+        FitClientToPicture();
+        Click(c.matrix);
+        if (c.channelOff)
+            Click(c.channelOff);
+        Click(c.direction);
+        if (c.erase)
+            Click(kIdEraseUnchecked);
+        qobject_cast<QSlider*>(m_main->Control(kIdOriginalTrack))->setValue(c.originalPos);
+        qobject_cast<QSlider*>(m_main->Control(kIdFilteredTrack))->setValue(c.filteredPos);
+
+        DesignWindow& designer = OpenDesigner(c.design);
+        m_window->SetPreview(true);
+        WaitForPreview();
+        const QImage preview = ShownPicture();
+
+        const std::string file = m_dir.File(std::string("design") + c.design[0] + ".txt");
+        m_prompter->answers.push_back(file);
+        designer.Use();
+        EXPECT_EQ(m_dialog.GetDefaultFilterFileName(), file);
+        designer.close();
+        m_window->SetPreview(false);
+        Click(kIdApplyFilter);
+        EXPECT_EQ(PictureNow(), preview);
+        EXPECT_TRUE(m_prompter->messages.empty());
+
+        if (c.erase)
+            Click(kIdEraseUnchecked);
+        if (c.channelOff)
+            Click(c.channelOff);
+    }
 }
 
 }  // namespace

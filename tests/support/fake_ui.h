@@ -56,6 +56,8 @@ class FakeFrameWindow : public MemoryWindow {
     void RedrawNow() override;
     void Show() override;
     void Destroy() override;
+    void PreviewSettingsChanged() override { log.push_back("preview settings"); }
+    void ShowPreview() override { log.push_back("show preview"); }
 
     // The user closes it.
     void CloseByUser() { Destroy(); }

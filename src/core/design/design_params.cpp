@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/design/design_params.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <set>
@@ -77,12 +78,18 @@ const TypeInfo& InfoFor(DesignType type) {
     return Types().front();
 }
 
-constexpr std::array<std::pair<WindowKind, const char*>, 5> kWindows = {{
-    {WindowKind::kRect, "rect"},
-    {WindowKind::kHann, "hann"},
-    {WindowKind::kHamming, "hamming"},
-    {WindowKind::kBlackman, "blackman"},
-    {WindowKind::kKaiser, "kaiser"},
+struct WindowInfo {
+    WindowKind kind;
+    const char* name;
+    const char* title;
+};
+
+constexpr std::array<WindowInfo, 5> kWindows = {{
+    {WindowKind::kRect, "rect", "Rectangular"},
+    {WindowKind::kHann, "hann", "Hann"},
+    {WindowKind::kHamming, "hamming", "Hamming"},
+    {WindowKind::kBlackman, "blackman", "Blackman"},
+    {WindowKind::kKaiser, "kaiser", "Kaiser"},
 }};
 
 bool ParseNumber(const std::string& text, double& value) {
@@ -148,9 +155,9 @@ bool ParseValue(const std::string& name, const std::string& value, DesignParams&
         }
     } else if (name == "window") {
         ok = false;
-        for (const auto& [kind, text] : kWindows) {
-            if (value == text) {
-                params.window = kind;
+        for (const WindowInfo& window : kWindows) {
+            if (value == window.name) {
+                params.window = window.kind;
                 ok = true;
             }
         }
@@ -212,12 +219,61 @@ const char* DesignTypeTitle(DesignType type) {
 }
 
 const char* WindowName(WindowKind window) {
-    for (const auto& [kind, text] : kWindows) {
-        if (kind == window) {
-            return text;
+    for (const WindowInfo& info : kWindows) {
+        if (info.kind == window) {
+            return info.name;
         }
     }
     return "hamming";
+}
+
+const char* WindowTitle(WindowKind window) {
+    for (const WindowInfo& info : kWindows) {
+        if (info.kind == window) {
+            return info.title;
+        }
+    }
+    return "Hamming";
+}
+
+const std::vector<DesignType>& DesignTypes() {
+    static const std::vector<DesignType> types = [] {
+        std::vector<DesignType> list;
+        for (const TypeInfo& info : Types()) {
+            list.push_back(info.type);
+        }
+        return list;
+    }();
+    return types;
+}
+
+const std::vector<WindowKind>& WindowKinds() {
+    static const std::vector<WindowKind> kinds = [] {
+        std::vector<WindowKind> list;
+        for (const WindowInfo& info : kWindows) {
+            list.push_back(info.kind);
+        }
+        return list;
+    }();
+    return kinds;
+}
+
+const std::vector<std::string>& DesignParameterNames(DesignType type) {
+    return InfoFor(type).names;
+}
+
+bool DesignTakes(DesignType type, const std::string& name) {
+    const std::vector<std::string>& names = InfoFor(type).names;
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool DesignNeeds(DesignType type, const std::string& name) {
+    const std::vector<std::string>& required = InfoFor(type).required;
+    return std::find(required.begin(), required.end(), name) != required.end();
+}
+
+bool ParseDesignList(const std::string& text, std::vector<double>& values) {
+    return ParseList(text, values);
 }
 
 bool ParseDesign(const std::string& text, DesignParams& params, std::string& why) {

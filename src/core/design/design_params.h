@@ -65,6 +65,21 @@ const char* DesignTypeName(DesignType type);
 const char* WindowName(WindowKind window);
 // A short description for people ("Low-pass (window method)").
 const char* DesignTypeTitle(DesignType type);
+// The window's name for people ("Rectangular", "Hann").
+const char* WindowTitle(WindowKind window);
+
+// Every type, in the order people are shown them, and every window.
+const std::vector<DesignType>& DesignTypes();
+const std::vector<WindowKind>& WindowKinds();
+// The parameter names a type takes in the text form ("taps", "cutoff", ...),
+// and whether it cannot do without one.
+const std::vector<std::string>& DesignParameterNames(DesignType type);
+bool DesignTakes(DesignType type, const std::string& name);
+bool DesignNeeds(DesignType type, const std::string& name);
+
+// A list value of the text form ("0/0.1/0.2/0.5") into its numbers; false
+// when it is not numbers separated by "/".
+bool ParseDesignList(const std::string& text, std::vector<double>& values);
 
 // Reads the text form. Unknown types and names, a missing or malformed
 // value, a name given twice, an even number of taps, or lists whose lengths

@@ -53,6 +53,11 @@ class FrameWindow {
     virtual void SourceChanging() {}
     // They changed: what is derived from them is out of date.
     virtual void SourceChanged() {}
+    // Only the filter settings a preview is made of changed (the engine and
+    // the picture did not): a shown preview is out of date.
+    virtual void PreviewSettingsChanged() {}
+    // A picture window turns its preview on (nothing when it is on).
+    virtual void ShowPreview() {}
     // Destroys the window now. The front end calls the window's events
     // object's OnDestroy and then deletes that object and this one before
     // returning; the caller touches neither afterwards.

@@ -3,6 +3,8 @@
 // every control to its command, About, Help, Effects and Quit.
 #include "logic/app/vellum_dlg.h"
 
+#include <filesystem>
+
 #include "logic/app/about_dlg.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/help.h"
@@ -89,6 +91,9 @@ CVellumDlg::SourceChange::SourceChange(CVellumDlg& dialog) : m_dialog(dialog) {
     if (m_dialog.m_pictureWnd != nullptr) {
         m_dialog.m_pictureWnd->SourceChanging();
     }
+    for (SourceWatcher* watcher : m_dialog.m_sourceWatchers) {
+        watcher->SourceChanging();
+    }
 }
 
 CVellumDlg::SourceChange::~SourceChange() {
@@ -96,6 +101,17 @@ CVellumDlg::SourceChange::~SourceChange() {
     if (m_dialog.m_pictureWnd != nullptr) {
         m_dialog.m_pictureWnd->SourceChanged();
     }
+    for (SourceWatcher* watcher : m_dialog.m_sourceWatchers) {
+        watcher->SourceChanged();
+    }
+}
+
+void CVellumDlg::AddSourceWatcher(SourceWatcher* watcher) {
+    m_sourceWatchers.push_back(watcher);
+}
+
+void CVellumDlg::RemoveSourceWatcher(SourceWatcher* watcher) {
+    std::erase(m_sourceWatchers, watcher);
 }
 
 FilterSettings CVellumDlg::GetFilterSettings() const {
@@ -111,7 +127,9 @@ FilterSettings CVellumDlg::GetFilterSettings() const {
         settings.eraseUnchecked = m_view->GetCheck(kIdEraseUnchecked) != 0;
     }
     const double* taps = m_filterSpec.GetCoefficients();
-    if (taps != nullptr) {
+    if (m_designPreview) {
+        settings.coefficients = m_designPreview->taps;
+    } else if (taps != nullptr) {
         settings.coefficients.assign(taps, taps + m_filterSpec.GetLength());
     }
     settings.originalWeight = m_originalWeight;
@@ -121,6 +139,35 @@ FilterSettings CVellumDlg::GetFilterSettings() const {
 
 bool CVellumDlg::CopyPreviousPicture(Bitmap& into) const {
     return m_undo.CopyPrevious(into);
+}
+
+std::string CVellumDlg::DescribePreview() const {
+    if (m_designPreview) {
+        return m_designPreview->description;
+    }
+    if (m_filterSpec.GetCoefficients() == nullptr) {
+        return "no filter";
+    }
+    return "filter " + std::filesystem::path(m_filterSpec.GetFileName()).filename().string();
+}
+
+void CVellumDlg::SetDesignPreview(const DesignPreview* preview) {
+    if (preview != nullptr) {
+        m_designPreview = *preview;
+    } else {
+        m_designPreview.reset();
+    }
+    // Only the settings a preview is made of change: the engine and the
+    // picture stay, so the window need not stop what reads them.
+    if (m_pictureWnd != nullptr) {
+        m_pictureWnd->PreviewSettingsChanged();
+    }
+}
+
+void CVellumDlg::ShowPreviewOnPicture() {
+    if (m_pictureWnd != nullptr && m_pictureLoaded) {
+        m_pictureWnd->ShowPreview();
+    }
 }
 
 void CVellumDlg::RouteCommand(int id) {

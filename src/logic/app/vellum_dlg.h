@@ -2,7 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/common/message_sink.h"
 #include "core/filter/filter_engine.h"
@@ -12,10 +14,12 @@
 #include "core/response/frequency_response.h"
 #include "logic/app/command_gate.h"
 #include "logic/app/dialog_view.h"
+#include "logic/design/design_target.h"
 #include "logic/effects/effect_commands.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/filter/progress_dlg.h"
 #include "logic/picture/picture_view_source.h"
+#include "logic/picture/source_watcher.h"
 
 namespace vellum {
 
@@ -39,6 +43,7 @@ inline constexpr const char* kNoMemoryForPlanes = "Not enough memory for the pic
 class CVellumDlg : public DialogHandler,
                    public EffectCommands,
                    public PictureViewSource,
+                   public DesignTarget,
                    private MessageSink {
   public:
     explicit CVellumDlg(UserInterface& ui);
@@ -110,13 +115,26 @@ class CVellumDlg : public DialogHandler,
     const FilterEngine* GetPreviewEngine() const override {
         return m_gate.IsBusy() ? nullptr : m_engine.get();
     }
+    // The designer's taps in place of the loaded filter while it drives the preview.
     FilterSettings GetFilterSettings() const override;
     bool CopyPreviousPicture(Bitmap& into) const override;
+    std::string DescribePreview() const override;
+
+    // DesignTarget: reached by the filter designer.
+    void SetDesignPreview(const DesignPreview* preview) override;
+    void ShowPreviewOnPicture() override;
+    void SelectFilterFile(const std::string& path) override;
+    const std::optional<DesignPreview>& GetDesignPreview() const { return m_designPreview; }
 
     // Sets one weight and shows it on its track bar and label as ShowWeights
     // does (the other track bar is not touched).
     void SetOriginalWeight(float weight);
     void SetFilteredWeight(float weight);
+    // Others that read the picture or the engine off the user-interface
+    // thread (the designer's picture spectrum) hear of changes as the
+    // picture window does.
+    void AddSourceWatcher(SourceWatcher* watcher);
+    void RemoveSourceWatcher(SourceWatcher* watcher);
 
     // Observers for the runner and the tests.
     const Bitmap& GetPicture() const { return m_picture; }
@@ -179,6 +197,9 @@ class CVellumDlg : public DialogHandler,
     bool ReadPictureFile(const std::string& path, Bitmap& target);
     bool WriteProjectFile(const std::string& path, std::string& why);
     bool ReadProjectFile(const std::string& path);
+    // Select Filter after its Open dialog: `path` becomes the default filter
+    // name and is read.
+    void ReadFilterFile(const std::string& path);
     void SetMatrixControls(bool rgb);
     void SetDirectionControls(bool horizontal);
 
@@ -198,6 +219,8 @@ class CVellumDlg : public DialogHandler,
     CLumenDataWindow* m_frequencyWnd = nullptr;
     CPicWnd* m_pictureWnd = nullptr;
     FilterSpec m_filterSpec;
+    std::optional<DesignPreview> m_designPreview;
+    std::vector<SourceWatcher*> m_sourceWatchers;
     Bitmap m_picture;
     std::unique_ptr<FilterEngine> m_engine;
     std::string m_defaultMediaFileName;

@@ -24,9 +24,23 @@ void CVellumDlg::OnSelectFilter() {
     if (!chosen) {
         return;
     }
-    m_defaultFilterFileName = *chosen;
+    ReadFilterFile(*chosen);
+}
+
+void CVellumDlg::SelectFilterFile(const std::string& path) {
+    const CommandGate::Hold hold(m_gate);
+    if (!hold.Held()) {
+        return;
+    }
+    SourceChange change(*this);
+    ReadDefaults();
+    ReadFilterFile(path);
+}
+
+void CVellumDlg::ReadFilterFile(const std::string& path) {
+    m_defaultFilterFileName = path;
     WriteDefaults();
-    if (m_filterSpec.Read(*chosen)) {
+    if (m_filterSpec.Read(path)) {
         UpdateFilterDisplay();
         UpdateFrequencyView();
     } else {

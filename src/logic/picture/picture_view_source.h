@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <string>
+
 #include "core/filter/preview.h"
 
 namespace vellum {
@@ -25,6 +27,9 @@ class PictureViewSource {
     // The state before the current one in the undo history; false when there
     // is none.
     virtual bool CopyPreviousPicture(Bitmap& into) const = 0;
+    // What the preview shows, for a label on the picture ("filter
+    // lowpass.txt", "designer, Low-pass 31 taps").
+    virtual std::string DescribePreview() const { return {}; }
 };
 
 }  // namespace vellum

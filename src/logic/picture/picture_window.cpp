@@ -228,4 +228,16 @@ void CPicWnd::SourceChanged() {
     }
 }
 
+void CPicWnd::PreviewSettingsChanged() {
+    if (m_window) {
+        m_window->PreviewSettingsChanged();
+    }
+}
+
+void CPicWnd::ShowPreview() {
+    if (m_window) {
+        m_window->ShowPreview();
+    }
+}
+
 }  // namespace vellum

@@ -48,6 +48,8 @@ class CPicWnd : public PictureWindowEvents {
     // Passed on to the window (see FrameWindow).
     void SourceChanging();
     void SourceChanged();
+    void PreviewSettingsChanged();
+    void ShowPreview();
 
     int GetScrollX() const { return m_scrollX; }
     int GetScrollY() const { return m_scrollY; }

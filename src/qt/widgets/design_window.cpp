@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -14,18 +13,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <map>
 
 #include "core/common/c_format.h"
-#include "core/design/filter_response.h"
-#include "core/design/filter_writer.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/help.h"
-#include "logic/app/registry_key.h"
 #include "logic/app/user_interface.h"
+#include "qt/widgets/design_spectrum.h"
 #include "qt/widgets/response_view.h"
 #include "qt/widgets/taps_view.h"
 
@@ -33,24 +31,17 @@ namespace vellum {
 
 namespace {
 
-constexpr const char* kSettingsKey = "SOFTWARE\\Quorvex\\Vellum\\Designer";
-constexpr const char* kDesignValue = "Design";
-constexpr const char* kViewValue = "View";
-constexpr const char* kFirstDesign = "lowpass:taps=31,cutoff=0.125,window=hamming";
 constexpr const char* kCyclesPerSample = "cycles/sample";
 
-constexpr DesignType kTypes[] = {
-    DesignType::kLowPass,    DesignType::kHighPass,      DesignType::kBandPass,
-    DesignType::kBandStop,   DesignType::kKaiserLowPass, DesignType::kKaiserHighPass,
-    DesignType::kEquiripple, DesignType::kBox,           DesignType::kGaussian,
-    DesignType::kUnsharp,
-};
-constexpr WindowKind kWindowKinds[] = {WindowKind::kRect, WindowKind::kHann, WindowKind::kHamming,
-                                       WindowKind::kBlackman, WindowKind::kKaiser};
-const char* const kWindowTitles[] = {"Rectangular", "Hann", "Hamming", "Blackman", "Kaiser"};
 const char* const kViewTitles[] = {"Magnitude (dB)", "Magnitude (linear)", "Phase (wrapped)",
                                    "Phase (unwrapped)", "Group delay"};
+// The views by the names the settings keep, in the order of ResponseView::Mode.
 const char* const kViewNames[] = {"db", "linear", "phase", "unwrapped", "delay"};
+
+// The form's rows by the parameter names of the text form.
+const char* const kParameterRows[] = {"taps",  "cutoff",  "low",   "high",  "window",
+                                      "beta",  "pass",    "stop",  "atten", "bands",
+                                      "gains", "weights", "sigma", "amount"};
 
 // A spin box that holds odd numbers only: an even number typed is taken as
 // the odd number above it.
@@ -73,13 +64,15 @@ class OddSpinBox : public QSpinBox {
     }
 };
 
-QDoubleSpinBox* MakeSpin(double minimum, double maximum, double step, int decimals) {
+// A spin box with the value it shows before any design sets it.
+QDoubleSpinBox* MakeSpin(double minimum, double maximum, double step, int decimals, double start) {
     auto* spin = new QDoubleSpinBox;
     spin->setRange(minimum, maximum);
     spin->setSingleStep(step);
     spin->setDecimals(decimals);
     spin->setKeyboardTracking(true);
     spin->setAccelerated(true);
+    spin->setValue(start);
     return spin;
 }
 
@@ -98,28 +91,46 @@ QWidget* WithUnit(QWidget* control, const QString& unit, QWidget* extra = nullpt
     return row;
 }
 
-std::string Number(const QDoubleSpinBox* spin) {
-    return ShortestNumber(spin->value());
-}
-
-std::string Joined(const std::vector<double>& values) {
+QString Joined(const std::vector<double>& values) {
     std::string text;
     for (double value : values) {
         text += (text.empty() ? "" : "/") + ShortestNumber(value);
     }
-    return text;
+    return QString::fromStdString(text);
+}
+
+// A list line edit into its numbers; false with the text form's own words.
+bool ReadList(const QLineEdit* edit, const char* name, std::vector<double>& values,
+              std::string& why) {
+    const std::string text = edit->text().trimmed().toStdString();
+    if (text.empty()) {
+        why = std::string(name) + " has no value";
+        return false;
+    }
+    if (!ParseDesignList(text, values)) {
+        why = std::string(name) + " expects numbers separated by /";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-DesignWindow::DesignWindow(UserInterface& ui, std::function<void(const std::string&)> selectFilter)
-    : QWidget(nullptr, Qt::Window), m_ui(ui), m_selectFilter(std::move(selectFilter)) {
+DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
+    : QWidget(nullptr, Qt::Window), m_commands(ui, target, [this](std::function<void()> call) {
+          // Dropped by Qt when the window is gone by then.
+          QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+      }) {
     setObjectName("design-window");
     setWindowTitle("Vellum - Filter Designer");
+    m_commands.SetView(this);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(BuildParameters());
     splitter->addWidget(BuildPlots());
+    m_spectrum = new DesignSpectrum(*m_response, target, this);
+    m_plotTopRow->insertWidget(2, m_spectrum->Toggles());
+    connect(this, &DesignWindow::OutcomeShown, m_spectrum, &DesignSpectrum::Refresh);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
@@ -138,49 +149,44 @@ DesignWindow::DesignWindow(UserInterface& ui, std::function<void(const std::stri
     buttons->addButton(closeButton, QDialogButtonBox::RejectRole);
     connect(m_use, &QPushButton::clicked, this, &DesignWindow::Use);
     connect(m_saveAs, &QPushButton::clicked, this, &DesignWindow::SaveAs);
-    connect(help, &QPushButton::clicked, this, [this] { OpenHelp(m_ui, kHelpDesigner); });
+    connect(help, &QPushButton::clicked, this, [&ui] { OpenHelp(ui, kHelpDesigner); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
-    new QShortcut(QKeySequence::HelpContents, this, [this] { OpenHelp(m_ui, kHelpDesigner); });
+    new QShortcut(QKeySequence::HelpContents, this, [&ui] { OpenHelp(ui, kHelpDesigner); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter, 1);
     layout->addWidget(buttons);
 
-    // The last design and view, or a first low-pass.
-    RegistryKey key(m_ui.Settings());
-    std::string text;
-    std::string view;
-    if (key.Open(RegistryRoot::kCurrentUser, kSettingsKey)) {
-        key.QueryString(kDesignValue, text, 4096);
-        key.QueryString(kViewValue, view, 64);
-    }
-    DesignParams params;
-    std::string why;
-    if (!ParseDesign(text, params, why)) {
-        ParseDesign(kFirstDesign, params, why);
-    }
-    for (int i = 0; i < 5; ++i) {
-        if (view == kViewNames[i]) {
+    // The last design, view and switch, or a first low-pass.
+    const DesignParams params = m_commands.ReadSettings();
+    for (int i = 0; i < static_cast<int>(std::size(kViewNames)); ++i) {
+        if (m_commands.ViewName() == kViewNames[i]) {
             m_view->setCurrentIndex(i);
         }
     }
+    m_previewOnPicture->setChecked(m_commands.PreviewOnPicture());
     SetDesign(params);
+    // The window opens with its first design drawn.
+    m_commands.Settle();
     resize(1060, 640);
 }
 
 DesignWindow::~DesignWindow() {
-    SaveSettings();
+    m_commands.SaveSettings();
 }
 
 QWidget* DesignWindow::BuildParameters() {
     auto* panel = new QWidget;
-    m_form = new QFormLayout(panel);
+    m_panelLayout = new QVBoxLayout(panel);
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_form = new QFormLayout;
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_panelLayout->addLayout(m_form);
 
     m_type = new QComboBox;
     m_type->setObjectName("type");
-    for (DesignType type : kTypes) {
+    for (DesignType type : DesignTypes()) {
         m_type->addItem(DesignTypeTitle(type));
     }
     m_form->addRow("&Type:", m_type);
@@ -190,68 +196,75 @@ QWidget* DesignWindow::BuildParameters() {
     m_tapsCount->setRange(kMinDesignTaps, kMaxDesignTaps);
     m_tapsCount->setSingleStep(2);
     m_tapsCount->setAccelerated(true);
+    m_tapsCount->setValue(31);
     m_autoTaps = new QCheckBox("from sigma");
     m_autoTaps->setObjectName("auto-taps");
     m_autoTaps->setToolTip("2r + 1 taps with r = floor(4 sigma + 0.5)");
     m_form->addRow("T&aps:", WithUnit(m_tapsCount, "", m_autoTaps));
 
-    m_cutoff = MakeSpin(0.0, 0.5, 0.005, 4);
+    m_cutoff = MakeSpin(0.0, 0.5, 0.005, 4, 0.125);
     m_cutoff->setObjectName("cutoff");
     m_form->addRow("&Cutoff:", WithUnit(m_cutoff, kCyclesPerSample));
-    m_low = MakeSpin(0.0, 0.5, 0.005, 4);
+    m_low = MakeSpin(0.0, 0.5, 0.005, 4, 0.1);
     m_low->setObjectName("low");
     m_form->addRow("&Low edge:", WithUnit(m_low, kCyclesPerSample));
-    m_high = MakeSpin(0.0, 0.5, 0.005, 4);
+    m_high = MakeSpin(0.0, 0.5, 0.005, 4, 0.25);
     m_high->setObjectName("high");
     m_form->addRow("&High edge:", WithUnit(m_high, kCyclesPerSample));
 
     m_window = new QComboBox;
     m_window->setObjectName("window");
-    for (const char* title : kWindowTitles) {
-        m_window->addItem(title);
+    for (WindowKind kind : WindowKinds()) {
+        m_window->addItem(WindowTitle(kind));
     }
     m_form->addRow("&Window:", m_window);
-    m_beta = MakeSpin(0.0, 100.0, 0.5, 3);
+    m_beta = MakeSpin(0.0, 100.0, 0.5, 3, 5.0);
     m_beta->setObjectName("beta");
     m_form->addRow("&Beta:", WithUnit(m_beta, ""));
 
-    m_pass = MakeSpin(0.0, 0.5, 0.005, 4);
+    m_pass = MakeSpin(0.0, 0.5, 0.005, 4, 0.1);
     m_pass->setObjectName("pass");
     m_form->addRow("&Pass-band edge:", WithUnit(m_pass, kCyclesPerSample));
-    m_stop = MakeSpin(0.0, 0.5, 0.005, 4);
+    m_stop = MakeSpin(0.0, 0.5, 0.005, 4, 0.15);
     m_stop->setObjectName("stop");
     m_form->addRow("&Stop-band edge:", WithUnit(m_stop, kCyclesPerSample));
-    m_atten = MakeSpin(8.0, 300.0, 1.0, 1);
-    m_atten->setValue(60.0);  // its minimum is no start for a stop band
+    m_atten = MakeSpin(8.0, 300.0, 1.0, 1, 60.0);
     m_atten->setObjectName("atten");
     m_form->addRow("Atte&nuation:", WithUnit(m_atten, "dB"));
 
-    m_bands = new QLineEdit;
+    m_bands = new QLineEdit("0/0.1/0.15/0.5");
     m_bands->setObjectName("bands");
     m_bands->setToolTip("Band edges in pairs, separated by /, for example 0/0.1/0.2/0.5");
     m_form->addRow("&Bands:", WithUnit(m_bands, kCyclesPerSample));
-    m_gains = new QLineEdit;
+    m_gains = new QLineEdit("1/0");
     m_gains->setObjectName("gains");
     m_gains->setToolTip("One gain per band, separated by /");
     m_form->addRow("&Gains:", WithUnit(m_gains, "per band"));
-    m_weights = new QLineEdit;
+    m_weights = new QLineEdit("1/1");
     m_weights->setObjectName("weights");
     m_weights->setToolTip("One weight per band, separated by /; a larger weight, a smaller ripple");
     m_form->addRow("W&eights:", WithUnit(m_weights, "per band"));
 
-    m_sigma = MakeSpin(0.01, 1000.0, 0.1, 3);
+    m_sigma = MakeSpin(0.01, 1000.0, 0.1, 3, 1.0);
     m_sigma->setObjectName("sigma");
     m_form->addRow("S&igma:", WithUnit(m_sigma, "samples"));
-    m_amount = MakeSpin(-1000.0, 1000.0, 0.1, 3);
+    m_amount = MakeSpin(-1000.0, 1000.0, 0.1, 3, 1.0);
     m_amount->setObjectName("amount");
     m_form->addRow("A&mount:", WithUnit(m_amount, ""));
+
+    m_previewOnPicture = new QCheckBox("Preview on picture");
+    m_previewOnPicture->setObjectName("preview-on-picture");
+    m_previewOnPicture->setToolTip(
+        "Show this design in the picture window's preview, with the main dialog's settings");
+    m_panelLayout->addWidget(m_previewOnPicture);
 
     m_message = new QLabel;
     m_message->setObjectName("message");
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_form->addRow(m_message);
+    m_panelLayout->addWidget(m_message);
+    m_panelLayout->addStretch(1);
 
     auto redesign = [this] {
         if (!m_filling) {
@@ -278,6 +291,8 @@ QWidget* DesignWindow::BuildParameters() {
     for (QLineEdit* edit : {m_bands, m_gains, m_weights}) {
         connect(edit, &QLineEdit::textChanged, this, redesign);
     }
+    connect(m_previewOnPicture, &QCheckBox::toggled, this,
+            [this](bool on) { m_commands.SetPreviewOnPicture(on); });
     m_type->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     panel->setMinimumWidth(360);
     return panel;
@@ -299,6 +314,7 @@ QWidget* DesignWindow::BuildPlots() {
     top->addWidget(showLabel);
     top->addWidget(m_view);
     top->addStretch(1);
+    m_plotTopRow = top;
     layout->addLayout(top);
 
     m_response = new ResponseView;
@@ -326,20 +342,41 @@ QWidget* DesignWindow::BuildPlots() {
     plots->setChildrenCollapsible(false);
     layout->addWidget(plots, 1);
 
-    connect(m_view, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_response->SetMode(static_cast<ResponseView::Mode>(index)); });
+    connect(m_view, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_response->SetMode(static_cast<ResponseView::Mode>(index));
+        m_commands.SetViewName(kViewNames[std::clamp(index, 0, 4)]);
+    });
     connect(m_response, &ResponseView::Readout, this,
             [this](const QString& text) { m_readout->setText(text.isEmpty() ? " " : text); });
     return panel;
 }
 
+void DesignWindow::AddControlGroup(QWidget* group) {
+    m_panelLayout->insertWidget(m_panelLayout->indexOf(m_previewOnPicture), group);
+}
+
 QWidget* DesignWindow::Control(const QString& name) const {
     const std::map<QString, QWidget*> controls = {
-        {"type", m_type},   {"taps", m_tapsCount},  {"auto-taps", m_autoTaps}, {"cutoff", m_cutoff},
-        {"low", m_low},     {"high", m_high},       {"window", m_window},      {"beta", m_beta},
-        {"pass", m_pass},   {"stop", m_stop},       {"atten", m_atten},        {"bands", m_bands},
-        {"gains", m_gains}, {"weights", m_weights}, {"sigma", m_sigma},        {"amount", m_amount},
-        {"view", m_view},   {"use", m_use},         {"save-as", m_saveAs},
+        {"type", m_type},
+        {"taps", m_tapsCount},
+        {"auto-taps", m_autoTaps},
+        {"cutoff", m_cutoff},
+        {"low", m_low},
+        {"high", m_high},
+        {"window", m_window},
+        {"beta", m_beta},
+        {"pass", m_pass},
+        {"stop", m_stop},
+        {"atten", m_atten},
+        {"bands", m_bands},
+        {"gains", m_gains},
+        {"weights", m_weights},
+        {"sigma", m_sigma},
+        {"amount", m_amount},
+        {"preview-on-picture", m_previewOnPicture},
+        {"view", m_view},
+        {"use", m_use},
+        {"save-as", m_saveAs},
     };
     const auto found = controls.find(name);
     return found == controls.end() ? nullptr : found->second;
@@ -349,242 +386,146 @@ QString DesignWindow::Message() const {
     return m_message->text();
 }
 
+DesignType DesignWindow::CurrentType() const {
+    return DesignTypes()[std::max(0, m_type->currentIndex())];
+}
+
+WindowKind DesignWindow::CurrentWindow() const {
+    return WindowKinds()[std::max(0, m_window->currentIndex())];
+}
+
 void DesignWindow::ShowRowsForType() {
-    const DesignType type = kTypes[std::max(0, m_type->currentIndex())];
-    const bool windowed = type == DesignType::kLowPass || type == DesignType::kHighPass ||
-                          type == DesignType::kBandPass || type == DesignType::kBandStop;
-    const bool oneEdge = type == DesignType::kLowPass || type == DesignType::kHighPass;
-    const bool kaiser = type == DesignType::kKaiserLowPass || type == DesignType::kKaiserHighPass;
-    const bool blur = type == DesignType::kGaussian || type == DesignType::kUnsharp;
-    const std::pair<QWidget*, bool> rows[] = {
-        {m_tapsCount, !kaiser},
-        {m_cutoff, oneEdge},
-        {m_low, windowed && !oneEdge},
-        {m_high, windowed && !oneEdge},
-        {m_window, windowed},
-        {m_beta, windowed && kWindowKinds[m_window->currentIndex()] == WindowKind::kKaiser},
-        {m_pass, kaiser},
-        {m_stop, kaiser},
-        {m_atten, kaiser},
-        {m_bands, type == DesignType::kEquiripple},
-        {m_gains, type == DesignType::kEquiripple},
-        {m_weights, type == DesignType::kEquiripple},
-        {m_sigma, blur},
-        {m_amount, type == DesignType::kUnsharp},
-    };
-    for (const auto& [control, visible] : rows) {
+    // A type shows the parameters it takes; beta goes with the Kaiser window.
+    const DesignType type = CurrentType();
+    for (const char* name : kParameterRows) {
+        const bool visible = DesignTakes(type, name) && (std::string(name) != "beta" ||
+                                                         CurrentWindow() == WindowKind::kKaiser);
+        QWidget* control = Control(name);
         // The form's field is the row widget that holds the control.
         QWidget* field =
             control->parentWidget() != m_form->parentWidget() ? control->parentWidget() : control;
         m_form->setRowVisible(field, visible);
     }
-    m_autoTaps->setVisible(blur);
-    m_tapsCount->setEnabled(!(blur && m_autoTaps->isChecked()));
+    // Taps the type can derive itself may be left to it.
+    const bool derived = DesignTakes(type, "taps") && !DesignNeeds(type, "taps");
+    m_autoTaps->setVisible(derived);
+    m_tapsCount->setEnabled(!(derived && m_autoTaps->isChecked()));
 }
 
 void DesignWindow::SetDesign(const DesignParams& params) {
     m_filling = true;
-    for (int i = 0; i < static_cast<int>(std::size(kTypes)); ++i) {
-        if (kTypes[i] == params.type) {
-            m_type->setCurrentIndex(i);
+    const std::vector<DesignType>& types = DesignTypes();
+    m_type->setCurrentIndex(
+        static_cast<int>(std::find(types.begin(), types.end(), params.type) - types.begin()));
+    // Only the values the type takes: the others keep what the controls hold.
+    auto takes = [&params](const char* name) { return DesignTakes(params.type, name); };
+    if (takes("window")) {
+        const std::vector<WindowKind>& kinds = WindowKinds();
+        m_window->setCurrentIndex(
+            static_cast<int>(std::find(kinds.begin(), kinds.end(), params.window) - kinds.begin()));
+        if (params.window == WindowKind::kKaiser) {
+            m_beta->setValue(params.beta);
         }
     }
-    for (int i = 0; i < 5; ++i) {
-        if (kWindowKinds[i] == params.window) {
-            m_window->setCurrentIndex(i);
+    if (takes("taps")) {
+        const bool derived = !DesignNeeds(params.type, "taps");
+        m_autoTaps->setChecked(derived && params.taps == 0);
+        if (params.taps > 0) {
+            m_tapsCount->setValue(params.taps);
         }
     }
-    const bool blur = params.type == DesignType::kGaussian || params.type == DesignType::kUnsharp;
-    m_autoTaps->setChecked(blur && params.taps == 0);
-    if (params.taps > 0) {
-        m_tapsCount->setValue(params.taps);
-    }
-    // Values the type does not use keep what the controls held, or sensible starts.
-    auto set = [](QDoubleSpinBox* spin, double value, double fallback) {
-        spin->setValue(value != 0.0 ? value : (spin->value() != 0.0 ? spin->value() : fallback));
+    const std::pair<const char*, std::pair<QDoubleSpinBox*, double>> values[] = {
+        {"cutoff", {m_cutoff, params.cutoff}}, {"low", {m_low, params.low}},
+        {"high", {m_high, params.high}},       {"pass", {m_pass, params.passEdge}},
+        {"stop", {m_stop, params.stopEdge}},   {"atten", {m_atten, params.attenuation}},
+        {"sigma", {m_sigma, params.sigma}},    {"amount", {m_amount, params.amount}},
     };
-    set(m_cutoff, params.cutoff, 0.125);
-    set(m_low, params.low, 0.1);
-    set(m_high, params.high, 0.25);
-    m_beta->setValue(params.window == WindowKind::kKaiser
-                         ? params.beta
-                         : (m_beta->value() > 0.0 ? m_beta->value() : 5.0));
-    set(m_pass, params.passEdge, 0.1);
-    set(m_stop, params.stopEdge, 0.15);
-    set(m_atten, params.attenuation, 60.0);
-    set(m_sigma, params.sigma, 1.0);
-    set(m_amount, params.amount, 1.0);
-    if (params.type == DesignType::kEquiripple) {
-        m_bands->setText(QString::fromStdString(Joined(params.bands)));
-        m_gains->setText(QString::fromStdString(Joined(params.gains)));
-        m_weights->setText(QString::fromStdString(Joined(params.weights)));
-    } else if (m_bands->text().isEmpty()) {
-        m_bands->setText("0/0.1/0.15/0.5");
-        m_gains->setText("1/0");
-        m_weights->setText("1/1");
+    for (const auto& [name, target] : values) {
+        if (takes(name)) {
+            target.first->setValue(target.second);
+        }
+    }
+    if (takes("bands")) {
+        m_bands->setText(Joined(params.bands));
+        m_gains->setText(Joined(params.gains));
+        m_weights->setText(Joined(params.weights));
     }
     m_filling = false;
     ShowRowsForType();
     Redesign();
 }
 
-std::string DesignWindow::TextFromControls() const {
-    const DesignType type = kTypes[std::max(0, m_type->currentIndex())];
-    std::string text = std::string(DesignTypeName(type)) + ":";
-    auto add = [&text](const std::string& name, const std::string& value) {
-        text += (text.back() == ':' ? "" : ",") + name + "=" + value;
-    };
-    const std::string taps = std::to_string(m_tapsCount->value());
-    auto addWindow = [&] {
-        const WindowKind window = kWindowKinds[m_window->currentIndex()];
-        add("window", WindowName(window));
-        if (window == WindowKind::kKaiser) {
-            add("beta", Number(m_beta));
-        }
-    };
-    switch (type) {
-        case DesignType::kLowPass:
-        case DesignType::kHighPass:
-            add("taps", taps);
-            add("cutoff", Number(m_cutoff));
-            addWindow();
-            break;
-        case DesignType::kBandPass:
-        case DesignType::kBandStop:
-            add("taps", taps);
-            add("low", Number(m_low));
-            add("high", Number(m_high));
-            addWindow();
-            break;
-        case DesignType::kKaiserLowPass:
-        case DesignType::kKaiserHighPass:
-            add("pass", Number(m_pass));
-            add("stop", Number(m_stop));
-            add("atten", Number(m_atten));
-            break;
-        case DesignType::kEquiripple:
-            add("taps", taps);
-            add("bands", m_bands->text().trimmed().toStdString());
-            add("gains", m_gains->text().trimmed().toStdString());
-            add("weights", m_weights->text().trimmed().toStdString());
-            break;
-        case DesignType::kBox:
-            add("taps", taps);
-            break;
-        case DesignType::kGaussian:
-        case DesignType::kUnsharp:
-            add("sigma", Number(m_sigma));
-            if (type == DesignType::kUnsharp) {
-                add("amount", Number(m_amount));
-            }
-            if (!m_autoTaps->isChecked()) {
-                add("taps", taps);
-            }
-            break;
+bool DesignWindow::ParamsFromControls(DesignParams& params, std::string& why) const {
+    params = DesignParams();
+    params.type = CurrentType();
+    const bool derived = DesignTakes(params.type, "taps") && !DesignNeeds(params.type, "taps");
+    params.taps = derived && m_autoTaps->isChecked() ? 0 : m_tapsCount->value();
+    params.cutoff = m_cutoff->value();
+    params.low = m_low->value();
+    params.high = m_high->value();
+    params.window = CurrentWindow();
+    params.beta = m_beta->value();
+    params.passEdge = m_pass->value();
+    params.stopEdge = m_stop->value();
+    params.attenuation = m_atten->value();
+    params.sigma = m_sigma->value();
+    params.amount = m_amount->value();
+    if (DesignTakes(params.type, "bands")) {
+        return ReadList(m_bands, "bands", params.bands, why) &&
+               ReadList(m_gains, "gains", params.gains, why) &&
+               ReadList(m_weights, "weights", params.weights, why);
     }
-    return text;
+    return true;
 }
 
 void DesignWindow::Redesign() {
     DesignParams params;
-    DesignedFilter filter;
     std::string why;
-    const bool ok =
-        ParseDesign(TextFromControls(), params, why) && DesignFilter(params, filter, why);
-    m_valid = ok;
-    m_use->setEnabled(ok);
-    m_saveAs->setEnabled(ok);
-    if (!ok) {
+    if (ParamsFromControls(params, why)) {
+        m_commands.Redesign(params);
+    } else {
+        m_commands.Refuse(why);
+    }
+}
+
+void DesignWindow::ShowOutcome(const DesignOutcome& outcome) {
+    m_use->setEnabled(outcome.ok);
+    m_saveAs->setEnabled(outcome.ok);
+    if (!outcome.ok) {
         // The plots keep the last design that could be made.
-        m_why = why;
         m_message->setStyleSheet("color: #b00020;");
-        m_message->setText(QString::fromStdString(why));
+        m_message->setText(QString::fromStdString(outcome.why));
+        emit OutcomeShown();
         return;
     }
-    m_params = params;
-    m_filter = std::move(filter);
+    const DesignedFilter& filter = outcome.filter;
     std::string notes;
-    for (const std::string& note : m_filter.notes) {
+    for (const std::string& note : filter.notes) {
         notes += (notes.empty() ? "" : "\n") + note;
     }
     m_message->setStyleSheet(QString());
     m_message->setText(QString::fromStdString(notes));
     double sum = 0.0;
-    for (double tap : m_filter.taps) {
+    for (double tap : filter.taps) {
         sum += tap;
     }
     m_tapsSummary->setText(QString("%1 taps, sum %2")
-                               .arg(m_filter.taps.size())
+                               .arg(filter.taps.size())
                                .arg(QString::fromStdString(FormatNumber("%.10f", sum))));
-    m_taps->SetTaps(m_filter.taps);
-    const int points = ResponsePointsFor(static_cast<int>(m_filter.taps.size()));
-    m_response->SetResponse(ComputeFilterResponse(m_filter.taps, points), NominalBandsOf(m_params));
+    m_taps->SetTaps(filter.taps);
+    m_response->SetResponse(outcome.response, outcome.bands);
+    emit OutcomeShown();
 }
 
-std::string DesignWindow::ProposedName() const {
-    // In the folder of the last filter file, named after the design type.
-    RegistryKey key(m_ui.Settings());
-    std::string last;
-    if (key.Open(RegistryRoot::kCurrentUser, kDefaultsKeyPath)) {
-        key.QueryString(kDefaultFilterValue, last, kDefaultNameBufferSize);
+void DesignWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        m_commands.OnOpen();
     }
-    const std::string name = std::string(DesignTypeName(m_params.type)) + ".txt";
-    if (last.empty()) {
-        return name;
-    }
-    const QString folder = QFileInfo(QString::fromStdString(last)).absolutePath();
-    return (folder + "/" + QString::fromStdString(name)).toStdString();
-}
-
-std::string DesignWindow::WriteToChosenFile() {
-    if (!m_valid) {
-        m_ui.ShowMessageBox(m_why);
-        return {};
-    }
-    FileDialogRequest request;
-    request.open = false;
-    request.filter = "Filter Files (*.txt)|*.txt|All Files (*.*)|*.*||";
-    request.initialName = ProposedName();
-    request.defaultExtension = ".txt";
-    request.askBeforeOverwrite = true;
-    const std::optional<std::string> chosen = m_ui.AskFileName(request);
-    if (!chosen) {
-        return {};
-    }
-    std::string why;
-    if (!WriteDesignedFilter(*chosen, m_params, m_filter, why)) {
-        m_ui.ShowMessageBox("Could not write " + *chosen + ": " + why);
-        return {};
-    }
-    SaveSettings();
-    return *chosen;
-}
-
-void DesignWindow::Use() {
-    const std::string path = WriteToChosenFile();
-    if (!path.empty() && m_selectFilter) {
-        m_selectFilter(path);
-    }
-}
-
-void DesignWindow::SaveAs() {
-    WriteToChosenFile();
-}
-
-void DesignWindow::SaveSettings() {
-    RegistryKey key(m_ui.Settings());
-    if (!key.Open(RegistryRoot::kCurrentUser, kSettingsKey)) {
-        if (!key.CreateKey(RegistryRoot::kCurrentUser, kSettingsKey, kDesignValue) ||
-            !key.Open(RegistryRoot::kCurrentUser, kSettingsKey)) {
-            return;
-        }
-    }
-    key.SetString(kDesignValue, FormatDesign(m_params));
-    key.SetString(kViewValue, kViewNames[std::max(0, m_view->currentIndex())]);
 }
 
 void DesignWindow::closeEvent(QCloseEvent* event) {
-    SaveSettings();
+    m_commands.OnClose();
     event->accept();
 }
 

@@ -2,74 +2,93 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <string>
 
 #include "core/design/design_filter.h"
 #include "core/design/design_params.h"
+#include "logic/design/designer_commands.h"
 
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace vellum {
 
+class DesignTarget;
+class DesignSpectrum;
 class ResponseView;
 class TapsView;
 class UserInterface;
 
-// The filter designer: a modeless window over the core's designs. The
-// parameters of the chosen type redesign the filter on every change and the
-// response and taps follow at once; "Use..." writes the filter to a file and
-// then runs Select Filter on it, "Save As..." only writes it. The last design
-// and view are kept in the settings, in a key of their own.
-class DesignWindow : public QWidget {
+// The filter designer: a modeless window over the designer's commands. It
+// reads its controls into a DesignParams on every change and shows what the
+// commands hand back (response, taps, notes or the reason a design cannot be
+// made); the commands make the design on a worker, write it for "Use..." and
+// "Save As...", keep the settings and let the design drive the picture
+// window's preview.
+class DesignWindow : public QWidget, private DesignerView {
     Q_OBJECT
 
   public:
-    // `selectFilter` runs the main dialog's Select Filter on a file.
-    DesignWindow(UserInterface& ui, std::function<void(const std::string&)> selectFilter);
+    // `target` is the main dialog (null: none; Use then only writes).
+    DesignWindow(UserInterface& ui, DesignTarget* target);
     ~DesignWindow() override;
 
+    DesignerCommands& Commands() { return m_commands; }
     // Fills the controls with a design (and so redesigns).
     void SetDesign(const DesignParams& params);
-    // The design the controls describe now, and whether it could be made.
-    const DesignParams& Params() const { return m_params; }
-    bool HasDesign() const { return m_valid; }
-    const DesignedFilter& Filter() const { return m_filter; }
+    // The last design that could be made, and whether the controls' design
+    // could (after the design asked last is shown: see Settle).
+    const DesignParams& Params() const { return m_commands.Params(); }
+    bool HasDesign() const { return m_commands.HasDesign(); }
+    const DesignedFilter& Filter() const { return m_commands.Filter(); }
+    // Waits for the design last asked for and shows it (tests, closing).
+    void Settle() { m_commands.Settle(); }
     QString Message() const;
     ResponseView* Response() const { return m_response; }
     TapsView* Taps() const { return m_taps; }
     // The control for a parameter name of the text form ("cutoff", "taps",
-    // "type", "window", "view", ...), for tests.
+    // "type", "window", ...) or of the window ("view", "auto-taps",
+    // "preview-on-picture", "use", "save-as"), for tests.
     QWidget* Control(const QString& name) const;
+    // Adds a group of controls below the parameters (above "Preview on
+    // picture" and the design's notes).
+    void AddControlGroup(QWidget* group);
 
-    void Use();
-    void SaveAs();
-    void SaveSettings();
+    void Use() { m_commands.Use(); }
+    void SaveAs() { m_commands.SaveAs(); }
+    void SaveSettings() { m_commands.SaveSettings(); }
+
+  signals:
+    // A design was shown (made or refused).
+    void OutcomeShown();
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QWidget* BuildParameters();
     QWidget* BuildPlots();
     void ShowRowsForType();
-    std::string TextFromControls() const;
+    DesignType CurrentType() const;
+    WindowKind CurrentWindow() const;
+    // The controls' design; false with `why` when a list cannot be read.
+    bool ParamsFromControls(DesignParams& params, std::string& why) const;
     void Redesign();
-    // Asks for a file name and writes the design there; the path, or empty.
-    std::string WriteToChosenFile();
-    std::string ProposedName() const;
+    void ShowOutcome(const DesignOutcome& outcome) override;
 
-    UserInterface& m_ui;
-    std::function<void(const std::string&)> m_selectFilter;
+    DesignerCommands m_commands;
     bool m_filling = false;  // the controls are being set from a design
 
+    QVBoxLayout* m_panelLayout = nullptr;
     QFormLayout* m_form = nullptr;
     QComboBox* m_type = nullptr;
     QSpinBox* m_tapsCount = nullptr;
@@ -87,6 +106,7 @@ class DesignWindow : public QWidget {
     QLineEdit* m_weights = nullptr;
     QDoubleSpinBox* m_sigma = nullptr;
     QDoubleSpinBox* m_amount = nullptr;
+    QCheckBox* m_previewOnPicture = nullptr;
     QComboBox* m_view = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_readout = nullptr;
@@ -95,11 +115,8 @@ class DesignWindow : public QWidget {
     QPushButton* m_saveAs = nullptr;
     ResponseView* m_response = nullptr;
     TapsView* m_taps = nullptr;
-
-    DesignParams m_params;
-    DesignedFilter m_filter;
-    bool m_valid = false;
-    std::string m_why;
+    QHBoxLayout* m_plotTopRow = nullptr;
+    DesignSpectrum* m_spectrum = nullptr;  // the picture's spectrum on the plot
 };
 
 }  // namespace vellum

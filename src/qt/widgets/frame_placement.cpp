@@ -2,6 +2,7 @@
 #include "qt/widgets/frame_placement.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <algorithm>
 
 namespace vellum {
@@ -60,6 +61,41 @@ WindowRect OuterRectOf(const QWidget& window) {
     const QRect frame = window.frameGeometry();
     return WindowRect{frame.left(), frame.top(), frame.left() + frame.width(),
                       frame.top() + frame.height()};
+}
+
+QRect PlaceBeside(const QRect& owner, const QSize& wanted, int minimumWidth, const QRect& available,
+                  int gap) {
+    const int rightRoom = available.right() - owner.right() - gap;
+    const int leftRoom = owner.left() - gap - available.left();
+    int width = std::min(wanted.width(), available.width());
+    int x = 0;
+    if (rightRoom >= width) {
+        x = owner.right() + 1 + gap;
+    } else if (leftRoom >= width) {
+        x = owner.left() - gap - width;
+    } else {
+        const bool right = rightRoom >= leftRoom;
+        width = std::clamp(std::max(rightRoom, leftRoom), std::min(minimumWidth, width), width);
+        x = right ? available.right() + 1 - width : available.left();
+    }
+    const int height = std::min(wanted.height(), available.height());
+    const int y = std::clamp(owner.top(), available.top(), available.bottom() + 1 - height);
+    return QRect(x, y, width, height);
+}
+
+void ShowBeside(QWidget& window, const QWidget& owner) {
+    const QScreen* screen = owner.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // The window has no frame before it is shown: take the owner's.
+    const QSize frame = owner.frameGeometry().size() - owner.geometry().size();
+    const QSize wanted = window.size() + frame;
+    const int minimumWidth = window.minimumSizeHint().width() + frame.width();
+    const QRect place =
+        PlaceBeside(owner.frameGeometry(), wanted, minimumWidth, screen->availableGeometry(), 8);
+    window.resize(place.size() - frame);
+    window.move(place.topLeft());
 }
 
 }  // namespace vellum

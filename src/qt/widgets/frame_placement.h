@@ -16,4 +16,15 @@ void PlaceOuterRect(QWidget& window, const WindowRect& outer);
 // The outer rectangle of a top-level window.
 WindowRect OuterRectOf(const QWidget& window);
 
+// Where a window of outer size `wanted` goes beside the window `owner` (an
+// outer rectangle) on the screen area `available`, `gap` pixels apart: right
+// of the owner where it fits, else left of it; where neither side has room,
+// on the roomier side against the screen's edge, narrowed to that side's
+// room but not below `minimumWidth`, so it covers as little of the owner as
+// it can. The top follows the owner's, inside the screen.
+QRect PlaceBeside(const QRect& owner, const QSize& wanted, int minimumWidth, const QRect& available,
+                  int gap);
+// Puts `window` beside `owner` on the owner's screen, before it is first shown.
+void ShowBeside(QWidget& window, const QWidget& owner);
+
 }  // namespace vellum

@@ -381,6 +381,7 @@ void PictureWindow::Wheel(int dx, int dy) {
 }
 
 void PictureWindow::ClientResized() {
+    UpdateViewLabels();
     if (!m_shown || !m_events)
         return;
     const double scale = DeviceScale();

@@ -54,6 +54,8 @@ class PictureWindow : public QWidget, public FrameWindow {
     void Destroy() override;
     void SourceChanging() override;
     void SourceChanged() override;
+    void PreviewSettingsChanged() override;
+    void ShowPreview() override { SetPreview(true); }
 
     // Where the view's choices (pixel readout, device pixels) are kept.
     void SetSettings(SettingsStore* settings);
@@ -79,6 +81,11 @@ class PictureWindow : public QWidget, public FrameWindow {
     QLabel* StatusLine() const { return m_status; }
     QLabel* FiguresLine() const { return m_figures; }
     bool IsMeasuring() const;
+    // The words that say what the view shows besides the picture: one label
+    // in a corner, or one for each half of the split view; empty texts when
+    // it shows the picture itself.
+    QString ViewLabelText() const;
+    QString SplitLabelText() const;
     QAction* ViewAction(const char* name) const;
 
   signals:
@@ -124,6 +131,9 @@ class PictureWindow : public QWidget, public FrameWindow {
     void PreviewReady(std::shared_ptr<PreviewPixels> preview);
     const Bitmap* BeforePicture();
     void FlashZoom();
+    // Sets the corner labels' texts and places them.
+    void UpdateViewLabels();
+    QString PreviewLabel() const;
     void MouseMoved(QPoint at);
     // The pixel the view shows at picture point (x, y) now (the preview's
     // where it has one); null outside the picture.
@@ -146,6 +156,7 @@ class PictureWindow : public QWidget, public FrameWindow {
         int generation = -1;
     };
     const DifferencePixels* Difference();
+    QString DifferenceLabel() const;
 
     // The view's state.
     SettingsStore* m_settings = nullptr;
@@ -175,6 +186,8 @@ class PictureWindow : public QWidget, public FrameWindow {
     std::unique_ptr<AnalysisRunner> m_analysis;
     bool m_difference = false;
     DifferencePixels m_differencePixels;
+    QLabel* m_viewLabel = nullptr;   // bottom left: the whole view or the split's left half
+    QLabel* m_splitLabel = nullptr;  // bottom right: the split's right half
     QPoint m_mouse{-1, -1};
 
     std::unique_ptr<PictureWindowEvents> m_events;

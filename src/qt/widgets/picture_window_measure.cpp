@@ -151,7 +151,13 @@ void PictureWindow::Measure() {
 void PictureWindow::SetDifference(bool on) {
     ViewAction("difference")->setChecked(on);
     m_difference = on;
+    UpdateViewLabels();
     ClientArea()->update();
+}
+
+QString PictureWindow::DifferenceLabel() const {
+    return m_previewOn ? tr("Difference x8: preview - picture")
+                       : tr("Difference x8: picture - before");
 }
 
 const PictureWindow::DifferencePixels* PictureWindow::Difference() {

@@ -118,6 +118,16 @@ void PictureWindow::BuildViewActions() {
     m_zoomTimer->setSingleShot(true);
     connect(m_zoomTimer, &QTimer::timeout, m_zoomFlash, &QWidget::hide);
 
+    for (QLabel** label : {&m_viewLabel, &m_splitLabel}) {
+        *label = new QLabel(ClientArea());
+        (*label)->setStyleSheet(
+            "QLabel { background: rgba(0, 0, 0, 140); color: white; padding: 2px 6px; }");
+        (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (*label)->hide();
+    }
+    m_viewLabel->setObjectName("view-label");
+    m_splitLabel->setObjectName("split-label");
+
     BuildReadoutLine();
 
     m_runner = std::make_unique<PreviewRunner>(
@@ -218,6 +228,7 @@ void PictureWindow::SetPreview(bool on) {
     } else {
         SchedulePreview();
     }
+    UpdateViewLabels();
     ClientArea()->update();
 }
 
@@ -225,6 +236,7 @@ void PictureWindow::SetShowBefore(bool on) {
     if (m_showBefore == on)
         return;
     m_showBefore = on;
+    UpdateViewLabels();
     ClientArea()->update();
 }
 
@@ -233,7 +245,55 @@ void PictureWindow::SetSplit(bool on) {
     m_split = on;
     if (on && (m_splitX < 0 || m_splitX > m_reportedSize.width()))
         m_splitX = m_reportedSize.width() / 2;
+    UpdateViewLabels();
     ClientArea()->update();
+}
+
+QString PictureWindow::PreviewLabel() const {
+    PictureViewSource* source = m_events ? m_events->GetViewSource() : nullptr;
+    const std::string what = source ? source->DescribePreview() : std::string();
+    return what.empty() ? QString("Preview") : "Preview: " + QString::fromStdString(what);
+}
+
+QString PictureWindow::ViewLabelText() const {
+    if (m_showBefore || m_split)
+        return "Before";
+    if (m_difference)
+        return DifferenceLabel();
+    return m_previewOn ? PreviewLabel() : QString();
+}
+
+QString PictureWindow::SplitLabelText() const {
+    if (m_showBefore || !m_split)
+        return QString();
+    if (m_difference)
+        return DifferenceLabel();
+    return m_previewOn ? PreviewLabel() : QString("After");
+}
+
+void PictureWindow::UpdateViewLabels() {
+    if (!m_viewLabel)
+        return;
+    constexpr int kMargin = 6;
+    const QSize area = ClientArea()->size();
+    const QString texts[] = {ViewLabelText(), SplitLabelText()};
+    QLabel* labels[] = {m_viewLabel, m_splitLabel};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* label = labels[i];
+        label->setVisible(!texts[i].isEmpty());
+        if (texts[i].isEmpty())
+            continue;
+        label->setText(texts[i]);
+        label->adjustSize();
+        const int x = i == 0 ? kMargin : area.width() - label->width() - kMargin;
+        label->move(std::max(0, x), std::max(0, area.height() - label->height() - kMargin));
+        label->raise();
+    }
+}
+
+void PictureWindow::PreviewSettingsChanged() {
+    SchedulePreview();
+    UpdateViewLabels();
 }
 
 void PictureWindow::SetSplitPosition(int clientX) {
@@ -435,6 +495,7 @@ void PictureWindow::SourceChanging() {
 }
 
 void PictureWindow::SourceChanged() {
+    UpdateViewLabels();
     ++m_sourceGeneration;
     m_beforeTaken = false;
     m_haveBefore = false;

@@ -19,6 +19,7 @@
 #include "qt/widgets/dialog_units.h"
 #include "qt/widgets/drop_loader.h"
 #include "qt/widgets/file_dialogs.h"
+#include "qt/widgets/frame_placement.h"
 #include "qt/widgets/help_viewer.h"
 #include "qt/widgets/input_blocker.h"
 #include "qt/widgets/picture_window.h"
@@ -227,21 +228,17 @@ void QtUserInterface::DecorateMainDialog(TemplateDialog& dialog) {
 
 void QtUserInterface::OpenDesigner() {
     if (!m_designer) {
-        m_designer =
-            new DesignWindow(*this, [this](const std::string& path) { SelectFilterFile(path); });
+        // The main dialog's handler is the dialog the design goes to.
+        auto* target = m_main ? dynamic_cast<DesignTarget*>(&m_main->Handler()) : nullptr;
+        m_designer = new DesignWindow(*this, target);
         m_designer->setWindowIcon(m_icon);
+        if (m_main && m_main->isVisible()) {
+            ShowBeside(*m_designer, *m_main);
+        }
     }
     m_designer->show();
     m_designer->raise();
     m_designer->activateWindow();
-}
-
-void QtUserInterface::SelectFilterFile(const std::string& path) {
-    if (!m_main)
-        return;
-    AnswerNextFileDialog(path);
-    m_main->Handler().OnCommand(kIdSelectFilter);
-    m_nextFileAnswer.reset();
 }
 
 void QtUserInterface::OpenFiles(const std::vector<std::string>& paths) {

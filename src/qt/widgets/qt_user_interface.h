@@ -81,8 +81,6 @@ class QtUserInterface : public UserInterface {
     std::unique_ptr<TemplateDialog> BuildDialog(int templateId, DialogHandler& handler);
     void DecorateMainDialog(TemplateDialog& dialog);
     void LoadDropped(const std::string& path);
-    // Runs the main dialog's Select Filter with its Open dialog answered by `path`.
-    void SelectFilterFile(const std::string& path);
     void TrackFrame(QWidget& window);
     void DestroyFrameWindows();
     QWidget* ActiveOwner() const;

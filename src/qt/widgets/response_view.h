@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "core/design/design_filter.h"
 #include "core/design/filter_response.h"
+
+class QPainter;
 
 namespace vellum {
 
@@ -14,6 +18,15 @@ namespace vellum {
 // cycles/sample, with the design's pass and stop bands shaded and its
 // cutoffs marked. The frequency, gain and phase under the mouse are offered
 // as a line of text.
+// A curve drawn under the response in the dB view: a picture's spectrum,
+// already in dB, at frequencies k / (2 (size - 1)).
+struct SpectrumCurve {
+    QString name;  // for the legend
+    QColor colour;
+    Qt::PenStyle style = Qt::SolidLine;
+    std::vector<double> decibels;
+};
+
 class ResponseView : public QWidget {
     Q_OBJECT
 
@@ -24,6 +37,9 @@ class ResponseView : public QWidget {
 
     void SetResponse(FilterResponse response, NominalBands bands);
     void SetMode(Mode mode);
+    // Curves drawn under the response while the view is in dB, with a legend.
+    void SetSpectrumCurves(std::vector<SpectrumCurve> curves);
+    const std::vector<SpectrumCurve>& SpectrumCurves() const { return m_spectra; }
     Mode GetMode() const { return m_mode; }
     const FilterResponse& Response() const { return m_response; }
     // How often the plot has been painted, for tests.
@@ -48,9 +64,11 @@ class ResponseView : public QWidget {
     void UpdateRange();
     QRectF PlotRect() const;
     std::size_t IndexAt(double f) const;
+    void PaintSpectra(QPainter& painter, const QRectF& plot) const;
 
     FilterResponse m_response;
     NominalBands m_bands;
+    std::vector<SpectrumCurve> m_spectra;
     Mode m_mode = Mode::kMagnitudeDb;
     double m_bottom = -100.0;
     double m_top = 10.0;
