@@ -41,6 +41,7 @@ void ResponseView::SetResponse(FilterResponse response, NominalBands bands) {
 
 void ResponseView::SetSpectrumCurves(std::vector<SpectrumCurve> curves) {
     m_spectra = std::move(curves);
+    UpdateRange();
     update();
 }
 
@@ -116,6 +117,17 @@ void ResponseView::UpdateRange() {
     if (!std::isfinite(low)) {
         low = 0.0;
         high = 1.0;
+    }
+    // The picture's spectra reach lower than most responses: room for them
+    // too, within the 140 dB the view shows at most.
+    if (m_mode == Mode::kMagnitudeDb) {
+        for (const SpectrumCurve& curve : m_spectra) {
+            for (double value : curve.decibels) {
+                if (std::isfinite(value)) {
+                    low = std::min(low, value);
+                }
+            }
+        }
     }
     switch (m_mode) {
         case Mode::kMagnitudeDb:
