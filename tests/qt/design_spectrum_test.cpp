@@ -66,6 +66,9 @@ TEST_F(DesignSpectrumTest, BeforeAndAfterFollowThePictureAndTheToggles) {
     Click(kIdSelectFilter);
     DesignWindow window(m_ui, &m_dialog);
     window.show();
+    // The loaded filter makes the preview, as it makes Apply.
+    window.findChild<QCheckBox*>("preview-on-picture")->setChecked(false);
+    window.Settle();
     auto* toggle = window.findChild<QCheckBox*>("picture-spectrum");
     auto* perChannel = window.findChild<QCheckBox*>("spectrum-per-channel");
     ASSERT_NE(toggle, nullptr);
@@ -82,9 +85,10 @@ TEST_F(DesignSpectrumTest, BeforeAndAfterFollowThePictureAndTheToggles) {
     for (std::size_t k = 0; k < before.size(); ++k) {
         EXPECT_EQ(curves[0].decibels[k], before[k] - top) << k;
     }
-    // The stripes' peak at bin 64 of 256, which the smoothing filter lowers.
+    // The stripes' peak at bin 64 of 256, which the smoothing filter halves
+    // (its gain at a quarter of the sample rate is 0.5: 6 dB less power).
     EXPECT_GT(curves[0].decibels[64], curves[0].decibels[60] + 20);
-    EXPECT_LT(curves[1].decibels[64], curves[0].decibels[64] - 20);
+    EXPECT_LT(curves[1].decibels[64], curves[0].decibels[64] - 5);
 
     // "After" is the spectrum of what Apply makes, with the same shift.
     Click(kIdApplyFilter);

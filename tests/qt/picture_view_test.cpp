@@ -348,6 +348,8 @@ TEST_F(PictureViewTest, MeasureAndDifferenceAfterApplyAndWhilePreviewing) {
     QTRY_VERIFY_WITH_TIMEOUT(m_window->FiguresLine()->text().startsWith("Preview against"), 10000);
     EXPECT_TRUE(m_window->FiguresLine()->text().contains(RedFigures(expected)))
         << m_window->FiguresLine()->text().toStdString();
+}
+
 TEST_F(PictureViewTest, TheWindowSaysWhatItShows) {
     auto label = [this](const char* name) {
         QLabel* shown = m_window->findChild<QLabel*>(name);

@@ -41,7 +41,7 @@ DesignSpectrum::DesignSpectrum(ResponseView& response, DesignTarget* target, QOb
     m_on->setToolTip(
         "The picture's spectrum along the main dialog's direction, before and after what "
         "Apply would make, its maximum at 0 dB");
-    m_perChannel = new QCheckBox("Per c&hannel");
+    m_perChannel = new QCheckBox("Per chan&nel");
     m_perChannel->setObjectName("spectrum-per-channel");
     m_perChannel->setEnabled(false);
     row->addWidget(m_on);
