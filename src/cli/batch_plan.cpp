@@ -47,6 +47,7 @@ constexpr BatchStepRule kBatchSteps[] = {
     {"--coring", kNoFile},
     {"--undo", kNoFile},
     {"--redo", kNoFile},
+    {"--spectrum", kNoFile},  // written once a picture, see BatchSpectrumPath
 };
 
 const BatchStepRule* FindRule(const std::string& step) {
@@ -168,6 +169,33 @@ bool CheckDesignFiles(const std::vector<std::string>& pictures, const BatchPlan&
     return true;
 }
 
+// The spectra each picture writes, checked as the outputs are: a file no
+// other picture writes, over no picture and no file a step reads.
+bool NameSpectra(const std::map<std::string, std::string>& inputs,
+                 std::map<std::string, std::string>& outputs, const BatchPlan& plan,
+                 std::string& why) {
+    for (const BatchPicture& picture : plan.pictures) {
+        for (const ParsedStep& step : plan.steps) {
+            if (std::string(step.def->name) != "--spectrum") {
+                continue;
+            }
+            const std::string spectrum = BatchSpectrumPath(step.args[0], picture.input);
+            const auto [earlier, added] = outputs.emplace(spectrum, picture.input);
+            if (!added && earlier->second != picture.input) {
+                why = earlier->second + " and " + picture.input + " would both write " + spectrum;
+                return false;
+            }
+            const auto input = inputs.find(SameFileKey(spectrum));
+            if (input != inputs.end() || SameFileKey(spectrum) == SameFileKey(picture.output)) {
+                why = "the spectrum " + spectrum + " of " + picture.input + " would replace " +
+                      (input != inputs.end() ? input->second : picture.output);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool NameOutputs(const std::vector<std::string>& pictures, const std::string& format,
                  BatchPlan& plan, std::string& why) {
     std::map<std::string, std::string> inputs;  // same-file key: the name given
@@ -202,7 +230,7 @@ bool NameOutputs(const std::vector<std::string>& pictures, const std::string& fo
         }
         plan.pictures.push_back({picture, output});
     }
-    return true;
+    return NameSpectra(inputs, outputs, plan, why);
 }
 
 }  // namespace
@@ -243,6 +271,13 @@ bool ParseBatch(const std::vector<std::string>& words, BatchPlan& plan, std::str
            NameOutputs(pictures, format, plan, why);
 }
 
+std::string BatchSpectrumPath(const std::string& file, const std::string& picture) {
+    const fs::path given(file);
+    const std::string name =
+        fs::path(picture).filename().stem().string() + "-" + given.filename().string();
+    return (given.parent_path() / name).string();
+}
+
 std::string BatchHelpText() {
     std::string text =
         "\nBatch mode:\n"
@@ -252,7 +287,8 @@ std::string BatchHelpText() {
         "extension, <ext> is EXT (jpg, png, tif or bmp) or else PICTURE's own extension\n"
         "when it is one of those (jpeg counts as jpg, tiff as tif), otherwise png.\n"
         "OUTDIR is made when missing. --jobs N works on N pictures at once (default: one\n"
-        "a processor). The steps a batch takes:\n ";
+        "a processor). --spectrum FILE writes each picture's spectrum to FILE's folder\n"
+        "as <name>-<FILE's name>. The steps a batch takes:\n ";
     std::size_t column = 1;
     for (const BatchStepRule& rule : kBatchSteps) {
         const std::string name = rule.step;

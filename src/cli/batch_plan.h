@@ -39,6 +39,11 @@ bool ParseBatch(const std::vector<std::string>& words, BatchPlan& plan, std::str
 // else "png".
 std::string OutputExtension(const std::string& picture, const std::string& format);
 
+// Where a batch's --spectrum FILE writes for PICTURE: FILE's folder, the
+// name PICTURE's name without its extension, a dash and FILE's name
+// ("spectra/a-before.csv" for FILE "spectra/before.csv", PICTURE "x/a.png").
+std::string BatchSpectrumPath(const std::string& file, const std::string& picture);
+
 std::string BatchHelpText();
 
 }  // namespace vellum

@@ -102,9 +102,11 @@ std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPictu
         if (IsDesign(step) && designs[i]) {
             return designs[i];
         }
-        const bool ran = IsDesign(step)
-                             ? (session.ClickWithFile(kIdSelectFilter, step.args[1]), true)
-                             : step.def->run(session, step.args);
+        const bool ran =
+            IsDesign(step) ? (session.ClickWithFile(kIdSelectFilter, step.args[1]), true)
+            : std::string(step.def->name) == "--spectrum"
+                ? step.def->run(session, {BatchSpectrumPath(step.args[0], picture.input)})
+                : step.def->run(session, step.args);
         if (std::optional<std::string> refusal = Refusal(session)) {
             return refusal;
         }

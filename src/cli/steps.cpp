@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "cli/analysis_steps.h"
 #include "cli/argument_parsing.h"
 #include "cli/plot_rendering.h"
 #include "cli/session.h"
@@ -304,6 +305,13 @@ const std::vector<StepDef>& StepTable() {
          RunResponse},
         {"--plot", 3, "FILE W H",
          "render the frequency plot window, outer size W x H, to a PNG file", CheckPlot, RunPlot},
+        {"--spectrum", 1, "FILE",
+         "write the picture's spectrum along the chosen direction: CSV frequency,R,G,B (or "
+         "Y,U,V) in dB",
+         NoCheck, RunSpectrum},
+        {"--compare", 1, "REFERENCE",
+         "print MSE, PSNR and SSIM of each channel against the picture file REFERENCE", NoCheck,
+         RunCompare},
     };
     return table;
 }
@@ -412,8 +420,9 @@ bool LastApplyOfPlanes(const std::vector<ParsedStep>& steps, std::size_t index) 
     }
     // Steps that read the picture or the filter only; any other might read
     // the planes, or change what a later reading would find.
-    static const char* const kReadNoPlanes[] = {"--save", "--clipboard", "--save-project",
-                                                "--response", "--plot"};
+    static const char* const kReadNoPlanes[] = {"--save",     "--clipboard", "--save-project",
+                                                "--response", "--plot",      "--spectrum",
+                                                "--compare"};
     for (std::size_t later = index + 1; later < steps.size(); ++later) {
         const std::string name = steps[later].def->name;
         if (std::find(std::begin(kReadNoPlanes), std::end(kReadNoPlanes), name) ==

@@ -284,7 +284,9 @@ TEST_F(CliTest, HelpListsEveryStep) {
                              "--undo",
                              "--redo",
                              "--response FILE",
-                             "--plot FILE W H"}) {
+                             "--plot FILE W H",
+                             "--spectrum FILE",
+                             "--compare REFERENCE"}) {
         EXPECT_NE(run.out.find(std::string("  ") + step), std::string::npos) << step;
     }
 }

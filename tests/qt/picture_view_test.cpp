@@ -16,6 +16,8 @@
 #include <memory>
 #include <random>
 
+#include "core/analysis/picture_comparison.h"
+#include "core/common/c_format.h"
 #include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
 #include "logic/app/control_ids.h"
@@ -325,6 +327,63 @@ TEST(PreviewRunnerTest, AFailureIsReportedAndThePreviewThreadGoesOn) {
     QTRY_VERIFY_WITH_TIMEOUT(ready == 1, 10000);
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(failures.size(), 2u);
+}
+
+// The figures name the red channel's PSNR and SSIM as the core computes them.
+QString RedFigures(const PictureComparison& comparison) {
+    const ChannelComparison& red = comparison.channel[0];
+    return QString("R  PSNR %1 dB  SSIM %2")
+        .arg(QString::fromStdString(FormatNumber("%.2f", red.psnr)),
+             QString::fromStdString(FormatNumber("%.4f", red.ssim)));
+}
+
+TEST_F(PictureViewTest, MeasureAndDifferenceAfterApplyAndWhilePreviewing) {
+    Bitmap loaded;
+    loaded.Create(kWidth, kHeight, 32, false);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(loaded.GetRowTable()[y], m_dialog.GetPicture().GetRowTable()[y], 4 * kWidth);
+
+    // Nothing before the picture as loaded.
+    m_window->ViewAction("measure")->trigger();
+    EXPECT_TRUE(m_window->StatusLine()->isVisible());
+    EXPECT_EQ(m_window->FiguresLine()->text(),
+              "No earlier state of this picture to measure against");
+
+    Click(kIdApplyFilter);
+    m_window->ViewAction("measure")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->FiguresLine()->text().startsWith("Picture against"), 10000);
+    PictureComparison expected;
+    ASSERT_TRUE(ComparePictures(m_dialog.GetPicture(), loaded, expected));
+    EXPECT_TRUE(m_window->FiguresLine()->text().contains(RedFigures(expected)))
+        << m_window->FiguresLine()->text().toStdString();
+
+    // D shows |after - before| x 8 of each channel, cut to 255 (the whole
+    // client area again without the readout).
+    m_window->SetReadout(false);
+    Key(Qt::Key_D);
+    const QImage difference = ShownPicture();
+    for (int y = 0; y < kHeight; y += 7) {
+        for (int x = 0; x < kWidth; x += 5) {
+            const QRgb now = PixelOf(m_dialog.GetPicture(), x, y);
+            const QRgb was = PixelOf(loaded, x, y);
+            const auto amplified = [](int a, int b) { return std::min(255, 8 * std::abs(a - b)); };
+            ASSERT_EQ(difference.pixel(x, y),
+                      qRgb(amplified(qRed(now), qRed(was)), amplified(qGreen(now), qGreen(was)),
+                           amplified(qBlue(now), qBlue(was))))
+                << x << "," << y;
+        }
+    }
+    Key(Qt::Key_D);
+    EXPECT_EQ(ShownPicture(), PictureNow());
+
+    // While previewing: the whole picture's preview against the picture.
+    Click(kIdUndo);
+    Key(Qt::Key_P);
+    WaitForPreview();
+    m_window->ViewAction("measure")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->FiguresLine()->text().startsWith("Preview against"), 10000);
+    EXPECT_TRUE(m_window->FiguresLine()->text().contains(RedFigures(expected)))
+        << m_window->FiguresLine()->text().toStdString();
 }
 
 TEST_F(PictureViewTest, TheWindowSaysWhatItShows) {

@@ -91,6 +91,9 @@ CVellumDlg::SourceChange::SourceChange(CVellumDlg& dialog) : m_dialog(dialog) {
     if (m_dialog.m_pictureWnd != nullptr) {
         m_dialog.m_pictureWnd->SourceChanging();
     }
+    for (SourceWatcher* watcher : m_dialog.m_sourceWatchers) {
+        watcher->SourceChanging();
+    }
 }
 
 CVellumDlg::SourceChange::~SourceChange() {
@@ -98,6 +101,17 @@ CVellumDlg::SourceChange::~SourceChange() {
     if (m_dialog.m_pictureWnd != nullptr) {
         m_dialog.m_pictureWnd->SourceChanged();
     }
+    for (SourceWatcher* watcher : m_dialog.m_sourceWatchers) {
+        watcher->SourceChanged();
+    }
+}
+
+void CVellumDlg::AddSourceWatcher(SourceWatcher* watcher) {
+    m_sourceWatchers.push_back(watcher);
+}
+
+void CVellumDlg::RemoveSourceWatcher(SourceWatcher* watcher) {
+    std::erase(m_sourceWatchers, watcher);
 }
 
 FilterSettings CVellumDlg::GetFilterSettings() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/common/message_sink.h"
 #include "core/filter/filter_engine.h"
@@ -18,6 +19,7 @@
 #include "logic/effects/effects_dlg.h"
 #include "logic/filter/progress_dlg.h"
 #include "logic/picture/picture_view_source.h"
+#include "logic/picture/source_watcher.h"
 
 namespace vellum {
 
@@ -128,6 +130,11 @@ class CVellumDlg : public DialogHandler,
     // does (the other track bar is not touched).
     void SetOriginalWeight(float weight);
     void SetFilteredWeight(float weight);
+    // Others that read the picture or the engine off the user-interface
+    // thread (the designer's picture spectrum) hear of changes as the
+    // picture window does.
+    void AddSourceWatcher(SourceWatcher* watcher);
+    void RemoveSourceWatcher(SourceWatcher* watcher);
 
     // Observers for the runner and the tests.
     const Bitmap& GetPicture() const { return m_picture; }
@@ -213,6 +220,7 @@ class CVellumDlg : public DialogHandler,
     CPicWnd* m_pictureWnd = nullptr;
     FilterSpec m_filterSpec;
     std::optional<DesignPreview> m_designPreview;
+    std::vector<SourceWatcher*> m_sourceWatchers;
     Bitmap m_picture;
     std::unique_ptr<FilterEngine> m_engine;
     std::string m_defaultMediaFileName;

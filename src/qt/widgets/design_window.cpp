@@ -25,6 +25,7 @@
 #include "logic/app/user_interface.h"
 #include "logic/design/tap_file_commands.h"
 #include "qt/widgets/fixed_point_group.h"
+#include "qt/widgets/design_spectrum.h"
 #include "qt/widgets/response_view.h"
 #include "qt/widgets/taps_view.h"
 
@@ -129,6 +130,9 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->addWidget(BuildParameters());
     splitter->addWidget(BuildPlots());
+    m_spectrum = new DesignSpectrum(*m_response, target, this);
+    m_plotTopRow->insertWidget(2, m_spectrum->Toggles());
+    connect(this, &DesignWindow::OutcomeShown, m_spectrum, &DesignSpectrum::Refresh);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
@@ -356,6 +360,7 @@ QWidget* DesignWindow::BuildPlots() {
     top->addWidget(showLabel);
     top->addWidget(m_view);
     top->addStretch(1);
+    m_plotTopRow = top;
     layout->addLayout(top);
 
     m_response = new ResponseView;

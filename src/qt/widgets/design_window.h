@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,6 +23,7 @@ namespace vellum {
 
 class DesignTarget;
 class FixedPointGroup;
+class DesignSpectrum;
 class ResponseView;
 class TapsView;
 class UserInterface;
@@ -121,6 +123,8 @@ class DesignWindow : public QWidget, private DesignerView {
     QLabel* m_figures = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_import = nullptr;
+    QHBoxLayout* m_plotTopRow = nullptr;
+    DesignSpectrum* m_spectrum = nullptr;  // the picture's spectrum on the plot
 };
 
 }  // namespace vellum

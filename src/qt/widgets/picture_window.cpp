@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "qt/widgets/analysis_runner.h"
 #include "qt/widgets/frame_placement.h"
 #include "qt/widgets/preview_runner.h"
 
@@ -251,13 +252,14 @@ PictureWindow::PictureWindow(const QString& title, const WindowRect& outer,
     ConnectBar(m_hbar, ScrollBar::kHorizontal);
     ConnectBar(m_vbar, ScrollBar::kVertical);
     BuildViewActions();
-    layout->addWidget(m_status, 2, 0, 1, 2);
+    layout->addWidget(m_readoutLine, 2, 0, 1, 2);
     PlaceOuterRect(*this, outer);
 }
 
 PictureWindow::~PictureWindow() {
     EndOfLife();
     m_runner.reset();  // no preview reads the picture after this
+    m_analysis.reset();
 }
 
 QScrollBar* PictureWindow::Bar(ScrollBar bar) const {

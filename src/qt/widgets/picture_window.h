@@ -4,8 +4,10 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/filter/preview.h"
 #include "core/picture/bitmap.h"
@@ -13,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QToolButton;
 class QPainter;
 class QTimer;
 
@@ -21,6 +24,7 @@ namespace vellum {
 // A copy of a picture of any depth as 32-bit pixels.
 QImage BitmapToImage(const Bitmap& bitmap);
 
+class AnalysisRunner;
 class PictureViewport;
 class PreviewRunner;
 class SettingsStore;
@@ -69,7 +73,15 @@ class PictureWindow : public QWidget, public FrameWindow {
     void SetSplit(bool on);
     void SetSplitPosition(int clientX);
     void SetReadout(bool on);
+    // Measures the picture against the state before its last change, or the
+    // preview (the whole picture's) against the picture while previewing,
+    // off the user-interface thread; the figures appear under the readout.
+    void Measure();
+    // Shows |after - before| of each channel, times 8, in place of the picture.
+    void SetDifference(bool on);
     QLabel* StatusLine() const { return m_status; }
+    QLabel* FiguresLine() const { return m_figures; }
+    bool IsMeasuring() const;
     // The words that say what the view shows besides the picture: one label
     // in a corner, or one for each half of the split view; empty texts when
     // it shows the picture itself.
@@ -135,6 +147,19 @@ class PictureWindow : public QWidget, public FrameWindow {
     // picture pixel should be one device pixel, else 1.
     double DeviceScale() const;
     void WriteViewSetting(const char* name, bool on);
+    // The measurement and the difference view (picture_window_measure.cpp).
+    void BuildReadoutLine();
+    // The difference of `after` from `before` over `area` of the picture,
+    // as 32-bit rows kept in `pixels`.
+    struct DifferencePixels {
+        std::vector<std::uint8_t> pixels;
+        std::vector<const std::uint8_t*> rows;
+        QRect area;
+        const void* key = nullptr;
+        int generation = -1;
+    };
+    const DifferencePixels* Difference();
+    QString DifferenceLabel() const;
 
     // The view's state.
     SettingsStore* m_settings = nullptr;
@@ -159,6 +184,12 @@ class PictureWindow : public QWidget, public FrameWindow {
     QLabel* m_previewNote = nullptr;
     QTimer* m_zoomTimer = nullptr;
     QLabel* m_status = nullptr;
+    QWidget* m_readoutLine = nullptr;
+    QToolButton* m_measureButton = nullptr;
+    QLabel* m_figures = nullptr;
+    std::unique_ptr<AnalysisRunner> m_analysis;
+    bool m_difference = false;
+    DifferencePixels m_differencePixels;
     QLabel* m_viewLabel = nullptr;   // bottom left: the whole view or the split's left half
     QLabel* m_splitLabel = nullptr;  // bottom right: the split's right half
     QPoint m_mouse{-1, -1};

@@ -17,6 +17,7 @@
 #include "logic/app/settings_store.h"
 #include "logic/picture/picture_view_source.h"
 #include "logic/picture/zoom_steps.h"
+#include "qt/widgets/analysis_runner.h"
 #include "qt/widgets/picture_window.h"
 #include "qt/widgets/preview_runner.h"
 #include "qt/widgets/zoomed_image.h"
@@ -77,7 +78,13 @@ void PictureWindow::BuildViewActions() {
          {QKeySequence(Qt::Key_S)},
          true,
          [this](bool on) { SetSplit(on); }},
+        {"difference",
+         "Difference",
+         {QKeySequence(Qt::Key_D)},
+         true,
+         [this](bool on) { SetDifference(on); }},
         {"readout", "Pixel Readout", {}, true, [this](bool on) { SetReadout(on); }},
+        {"measure", "Measure", {}, false, [this](bool) { Measure(); }},
         {"device-pixels",
          "1:1 in Device Pixels",
          {},
@@ -121,10 +128,7 @@ void PictureWindow::BuildViewActions() {
     m_viewLabel->setObjectName("view-label");
     m_splitLabel->setObjectName("split-label");
 
-    m_status = new QLabel(this);
-    m_status->setObjectName("pixel-readout");
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->hide();
+    BuildReadoutLine();
 
     // Says why the preview stopped, until it is turned on again.
     m_previewNote = new QLabel(ClientArea());
@@ -169,8 +173,8 @@ double PictureWindow::DeviceScale() const {
 void PictureWindow::ShowContextMenu(QPoint at) {
     QMenu menu(this);
     const char* groups[][4] = {{"zoom-in", "zoom-out", "zoom-actual", "zoom-fit"},
-                               {"preview", "split", nullptr, nullptr},
-                               {"readout", "device-pixels", nullptr, nullptr}};
+                               {"preview", "split", "difference", nullptr},
+                               {"readout", "measure", "device-pixels", nullptr}};
     for (const auto& group : groups) {
         if (!menu.isEmpty())
             menu.addSeparator();
@@ -208,12 +212,12 @@ void PictureWindow::FlashZoom() {
 
 void PictureWindow::SetReadout(bool on) {
     ViewAction("readout")->setChecked(on);
-    if (m_status->isVisible() == on)
+    if (!m_readoutLine->isHidden() == on)
         return;
     WriteViewSetting(kReadoutSetting, on);
     // The outer size stays; the client area gives the line its room.
     const QSize outer = size();
-    m_status->setVisible(on);
+    m_readoutLine->setVisible(on);
     resize(outer);
     MouseMoved(m_mouse);
 }
@@ -223,6 +227,8 @@ void PictureWindow::SetPreview(bool on) {
     if (m_previewOn == on)
         return;
     m_previewOn = on;
+    m_figures->clear();
+    m_figures->hide();
     if (!on) {
         StopViewWork();
         m_preview.reset();
@@ -260,12 +266,16 @@ QString PictureWindow::PreviewLabel() const {
 QString PictureWindow::ViewLabelText() const {
     if (m_showBefore || m_split)
         return "Before";
+    if (m_difference)
+        return DifferenceLabel();
     return m_previewOn ? PreviewLabel() : QString();
 }
 
 QString PictureWindow::SplitLabelText() const {
     if (m_showBefore || !m_split)
         return QString();
+    if (m_difference)
+        return DifferenceLabel();
     return m_previewOn ? PreviewLabel() : QString("After");
 }
 
@@ -346,7 +356,7 @@ bool PictureWindow::MouseReleased(QMouseEvent* event) {
 }
 
 bool PictureWindow::PaintsLayers() const {
-    return m_showBefore || m_split || (m_previewOn && m_preview);
+    return m_showBefore || m_split || m_difference || (m_previewOn && m_preview);
 }
 
 bool PictureWindow::IsPreviewCurrent() const {
@@ -396,6 +406,14 @@ void PictureWindow::PaintLayers(QPainter& painter, const QRect& exposed, const B
                               ClipToPicture(m_preview->rect, pictureSize.width(),
                                             pictureSize.height()) == m_preview->rect;
     auto paintNow = [&](const QRect& clip) {
+        if (m_difference) {
+            // Black where nothing changed, or where the preview has not
+            // reached yet.
+            painter.fillRect(content.intersected(clip).intersected(exposed), Qt::black);
+            if (const DifferencePixels* difference = Difference())
+                paint({difference->rows.data(), difference->area}, clip);
+            return;
+        }
         paint(now, clip);
         if (previewShown) {
             const PixelRect& r = m_preview->rect;
@@ -487,6 +505,8 @@ void PictureWindow::PreviewFailed(const std::string& why) {
 void PictureWindow::StopViewWork() {
     if (m_runner)
         m_runner->Stop();
+    if (m_analysis)
+        m_analysis->Stop();
     m_requestedSource = -1;
 }
 
@@ -500,6 +520,9 @@ void PictureWindow::SourceChanged() {
     m_beforeTaken = false;
     m_haveBefore = false;
     m_before = Bitmap();
+    m_differencePixels = DifferencePixels();
+    m_figures->clear();
+    m_figures->hide();
     SchedulePreview();
     ClientArea()->update();
 }

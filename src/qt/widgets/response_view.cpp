@@ -44,6 +44,47 @@ void ResponseView::SetIdealResponse(FilterResponse ideal) {
     update();
 }
 
+void ResponseView::SetSpectrumCurves(std::vector<SpectrumCurve> curves) {
+    m_spectra = std::move(curves);
+    UpdateRange();
+    update();
+}
+
+void ResponseView::PaintSpectra(QPainter& painter, const QRectF& plot) const {
+    auto xOf = [&plot](double f) { return plot.left() + f / 0.5 * plot.width(); };
+    auto yOf = [&plot, this](double value) {
+        return plot.bottom() - (value - m_bottom) / (m_top - m_bottom) * plot.height();
+    };
+    painter.save();
+    painter.setClipRect(plot);
+    for (const SpectrumCurve& curve : m_spectra) {
+        const std::size_t bins = curve.decibels.size();
+        if (bins < 2) {
+            continue;
+        }
+        QPainterPath path;
+        bool drawing = false;
+        for (std::size_t k = 0; k < bins; ++k) {
+            const double value = curve.decibels[k];
+            if (!std::isfinite(value)) {
+                drawing = false;
+                continue;
+            }
+            const QPointF point(xOf(0.5 * static_cast<double>(k) / static_cast<double>(bins - 1)),
+                                std::clamp(yOf(value), plot.top() - 10.0, plot.bottom() + 10.0));
+            if (drawing) {
+                path.lineTo(point);
+            } else {
+                path.moveTo(point);
+                drawing = true;
+            }
+        }
+        painter.setPen(QPen(curve.colour, 1.3, curve.style));
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
 void ResponseView::SetMode(Mode mode) {
     m_mode = mode;
     UpdateRange();
@@ -89,6 +130,17 @@ void ResponseView::UpdateRange() {
     if (!std::isfinite(low)) {
         low = 0.0;
         high = 1.0;
+    }
+    // The picture's spectra reach lower than most responses: room for them
+    // too, within the 140 dB the view shows at most.
+    if (m_mode == Mode::kMagnitudeDb) {
+        for (const SpectrumCurve& curve : m_spectra) {
+            for (double value : curve.decibels) {
+                if (std::isfinite(value)) {
+                    low = std::min(low, value);
+                }
+            }
+        }
     }
     switch (m_mode) {
         case Mode::kMagnitudeDb:
@@ -256,6 +308,10 @@ void ResponseView::paintEvent(QPaintEvent*) {
         painter.drawLine(QPointF(xOf(cutoff), plot.top()), QPointF(xOf(cutoff), plot.bottom()));
     }
 
+    if (m_mode == Mode::kMagnitudeDb) {
+        PaintSpectra(painter, plot);
+    }
+
     // The curve, broken where it has no value (group delay at zeros). Where
     // points crowd more than two to a pixel column, each column is drawn as
     // the span of its values, which looks the same and strokes far fewer
@@ -279,6 +335,37 @@ void ResponseView::paintEvent(QPaintEvent*) {
             painter.setBrush(QColor(20, 70, 170));
             painter.drawEllipse(QPointF(x, yOf(Value(i))), 3.5, 3.5);
         }
+    }
+
+    // The legend, top right, when spectra are drawn.
+    if (m_mode != Mode::kMagnitudeDb || m_spectra.empty()) {
+        return;
+    }
+    painter.setClipping(false);
+    const QFontMetricsF metrics(font());
+    const double line = metrics.height();
+    double textWidth = metrics.horizontalAdvance("Response");
+    for (const SpectrumCurve& curve : m_spectra) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(curve.name));
+    }
+    const double rows = static_cast<double>(m_spectra.size()) + 1.0;
+    const QRectF box(plot.right() - textWidth - 42, plot.top() + 4, textWidth + 38,
+                     rows * line + 6);
+    painter.setPen(QPen(QColor(0, 0, 0, 60), 1.0));
+    painter.setBrush(QColor(255, 255, 255, 215));
+    painter.drawRect(box);
+    auto entry = [&](int row, const QString& name, const QPen& pen) {
+        const double y = box.top() + 3 + (row + 0.5) * line;
+        painter.setPen(pen);
+        painter.drawLine(QPointF(box.left() + 5, y), QPointF(box.left() + 27, y));
+        painter.setPen(palette().text().color());
+        painter.drawText(QRectF(box.left() + 32, y - line / 2, textWidth + 4, line),
+                         Qt::AlignLeft | Qt::AlignVCenter, name);
+    };
+    entry(0, "Response", QPen(QColor(20, 70, 170), 1.6));
+    for (std::size_t i = 0; i < m_spectra.size(); ++i) {
+        const SpectrumCurve& curve = m_spectra[i];
+        entry(static_cast<int>(i) + 1, curve.name, QPen(curve.colour, 1.3, curve.style));
     }
 }
 

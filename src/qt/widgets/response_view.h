@@ -2,11 +2,15 @@
 #pragma once
 
 #include <QPainterPath>
+#include <QColor>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "core/design/design_filter.h"
 #include "core/design/filter_response.h"
+
+class QPainter;
 
 namespace vellum {
 
@@ -15,6 +19,15 @@ namespace vellum {
 // cycles/sample, with the design's pass and stop bands shaded and its
 // cutoffs marked. The frequency, gain and phase under the mouse are offered
 // as a line of text.
+// A curve drawn under the response in the dB view: a picture's spectrum,
+// already in dB, at frequencies k / (2 (size - 1)).
+struct SpectrumCurve {
+    QString name;  // for the legend
+    QColor colour;
+    Qt::PenStyle style = Qt::SolidLine;
+    std::vector<double> decibels;
+};
+
 class ResponseView : public QWidget {
     Q_OBJECT
 
@@ -29,6 +42,9 @@ class ResponseView : public QWidget {
     void SetIdealResponse(FilterResponse ideal);
     const FilterResponse& IdealResponse() const { return m_ideal; }
     void SetMode(Mode mode);
+    // Curves drawn under the response while the view is in dB, with a legend.
+    void SetSpectrumCurves(std::vector<SpectrumCurve> curves);
+    const std::vector<SpectrumCurve>& SpectrumCurves() const { return m_spectra; }
     Mode GetMode() const { return m_mode; }
     const FilterResponse& Response() const { return m_response; }
     // How often the plot has been painted, for tests.
@@ -56,10 +72,12 @@ class ResponseView : public QWidget {
     void UpdateRange();
     QRectF PlotRect() const;
     std::size_t IndexAt(double f) const;
+    void PaintSpectra(QPainter& painter, const QRectF& plot) const;
 
     FilterResponse m_response;
     FilterResponse m_ideal;
     NominalBands m_bands;
+    std::vector<SpectrumCurve> m_spectra;
     Mode m_mode = Mode::kMagnitudeDb;
     double m_bottom = -100.0;
     double m_top = 10.0;
