@@ -124,12 +124,12 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     setWindowTitle("Vellum - Filter Designer");
     m_commands.SetView(this);
 
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(BuildParameters());
-    splitter->addWidget(BuildPlots());
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->addWidget(BuildParameters());
+    m_splitter->addWidget(BuildPlots());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
 
     m_use = new QPushButton("Use...");
     m_use->setObjectName("use");
@@ -151,7 +151,7 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     new QShortcut(QKeySequence::HelpContents, this, [&ui] { OpenHelp(ui, kHelpDesigner); });
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(buttons);
 
     // The last design, view and switch, or a first low-pass.
@@ -344,6 +344,11 @@ QWidget* DesignWindow::BuildPlots() {
     connect(m_response, &ResponseView::Readout, this,
             [this](const QString& text) { m_readout->setText(text.isEmpty() ? " " : text); });
     return panel;
+}
+
+void DesignWindow::SetStacked(bool stacked) {
+    m_splitter->setOrientation(stacked ? Qt::Vertical : Qt::Horizontal);
+    m_splitter->widget(0)->setMinimumWidth(stacked ? 0 : 360);
 }
 
 void DesignWindow::AddControlGroup(QWidget* group) {
