@@ -339,7 +339,8 @@ QWidget* DesignWindow::BuildPlots() {
 
     connect(m_view, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_response->SetMode(static_cast<ResponseView::Mode>(index));
-        m_commands.SetViewName(kViewNames[std::clamp(index, 0, 4)]);
+        m_commands.SetViewName(
+            kViewNames[std::clamp(index, 0, static_cast<int>(std::size(kViewNames)) - 1)]);
     });
     connect(m_response, &ResponseView::Readout, this,
             [this](const QString& text) { m_readout->setText(text.isEmpty() ? " " : text); });
