@@ -138,6 +138,36 @@ bool ParseBatchSteps(const std::vector<std::string>& stepWords, BatchPlan& plan,
     return true;
 }
 
+// A --design FILE is written once before the pictures, so no other step may
+// read it and no picture may be it: each would find the design, not the
+// file as it was.
+bool CheckDesignFiles(const std::vector<std::string>& pictures, const BatchPlan& plan,
+                      std::string& why) {
+    std::vector<std::pair<std::string, std::string>> read;  // same-file key: the name given
+    for (const ParsedStep& step : plan.steps) {
+        const BatchStepRule* rule = FindRule(step.def->name);
+        if (rule->fileArg != kNoFile) {
+            read.emplace_back(SameFileKey(step.args[rule->fileArg]), step.args[rule->fileArg]);
+        }
+    }
+    for (const std::string& picture : pictures) {
+        read.emplace_back(SameFileKey(picture), picture);
+    }
+    for (const ParsedStep& step : plan.steps) {
+        if (std::string(step.def->name) != "--design") {
+            continue;
+        }
+        const std::string& file = step.args[1];
+        const std::string key = SameFileKey(file);
+        const auto same = [&](const auto& entry) { return entry.first == key; };
+        if (std::count_if(read.begin(), read.end(), same) > 1) {
+            why = "--design writes " + file + ", which the batch also reads elsewhere";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool NameOutputs(const std::vector<std::string>& pictures, const std::string& format,
                  BatchPlan& plan, std::string& why) {
     std::map<std::string, std::string> inputs;  // same-file key: the name given
@@ -209,7 +239,8 @@ bool ParseBatch(const std::vector<std::string>& words, BatchPlan& plan, std::str
         why = "no picture given after --";
         return false;
     }
-    return ParseBatchSteps(stepWords, plan, why) && NameOutputs(pictures, format, plan, why);
+    return ParseBatchSteps(stepWords, plan, why) && CheckDesignFiles(pictures, plan, why) &&
+           NameOutputs(pictures, format, plan, why);
 }
 
 std::string BatchHelpText() {
@@ -244,10 +275,12 @@ std::string BatchHelpText() {
     }
     text +=
         ".\n"
-        "A picture that fails is reported as one line \"PICTURE: message\" and nothing is\n"
-        "saved for it. Exit status: 0 when every picture was saved, 1 when any failed,\n"
-        "2 for a usage error (before any picture is touched). On a terminal a progress\n"
-        "line and a summary are shown.\n";
+        "--design makes its filter and writes FILE once, before the first picture; no\n"
+        "other step and no picture may name that FILE.\n"
+        "A picture that fails is reported as one line \"PICTURE: message\" (a failed save\n"
+        "adds \": \" and the reason) and nothing is saved for it. Exit status: 0 when\n"
+        "every picture was saved, 1 when any failed, 2 for a usage error (before any\n"
+        "picture is touched). On a terminal a progress line and a summary are shown.\n";
     return text;
 }
 

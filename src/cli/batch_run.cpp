@@ -19,6 +19,7 @@
 #include "core/common/thread_pool.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/memory_settings_store.h"
+#include "logic/app/message_line.h"
 #include "logic/app/registry_key.h"
 
 namespace vellum {
@@ -45,21 +46,44 @@ MemorySettingsStore CopyDefaults(SettingsStore& stored) {
     return copy;
 }
 
-// The first message of the last action that is not a success message.
+// The first message of the last action that is not a success message, with
+// its detail.
 std::optional<std::string> Refusal(Session& session) {
     std::optional<std::string> refusal;
-    for (const std::string& message : session.Ui().TakeMessages()) {
-        if (!refusal && !IsSuccessMessage(message)) {
+    for (const ShownMessage& message : session.Ui().TakeShownMessages()) {
+        if (!refusal && !IsSuccessMessage(message.text)) {
             refusal = MessageOnOneLine(message);
         }
     }
     return refusal;
 }
 
+// What each --design step of the plan made, by step: nothing when it wrote
+// its file, else the message every picture fails with.
+using DesignOutcomes = std::vector<std::optional<std::string>>;
+
+bool IsDesign(const ParsedStep& step) {
+    return std::string(step.def->name) == "--design";
+}
+
+// The designs are made and their files written once, before any picture, in
+// the order of the steps; each picture then only selects the file.
+DesignOutcomes MakeDesigns(const BatchPlan& plan) {
+    DesignOutcomes outcomes(plan.steps.size());
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        std::string message;
+        if (IsDesign(plan.steps[i]) && !DesignToFile(plan.steps[i].args, message)) {
+            outcomes[i] = message;
+        }
+    }
+    return outcomes;
+}
+
 // Load, the steps, save, on a dialog of its own; the reason when the picture
 // fails.
 std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPicture& picture,
-                                         const MemorySettingsStore& defaults) {
+                                         const MemorySettingsStore& defaults,
+                                         const DesignOutcomes& designs) {
     MemorySettingsStore settings(defaults);
     Session session(settings);
     session.Ui().SetPrintMessages(false);
@@ -75,7 +99,12 @@ std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPictu
         if (LastApplyOfPlanes(plan.steps, i)) {  // the save that follows reads none
             session.Dialog().KeepNoPlanesAfterNextApply();
         }
-        const bool ran = step.def->run(session, step.args);
+        if (IsDesign(step) && designs[i]) {
+            return designs[i];
+        }
+        const bool ran = IsDesign(step)
+                             ? (session.ClickWithFile(kIdSelectFilter, step.args[1]), true)
+                             : step.def->run(session, step.args);
         if (std::optional<std::string> refusal = Refusal(session)) {
             return refusal;
         }
@@ -88,9 +117,10 @@ std::optional<std::string> RunOnePicture(const BatchPlan& plan, const BatchPictu
 }
 
 std::optional<std::string> RunOnePictureSafely(const BatchPlan& plan, const BatchPicture& picture,
-                                               const MemorySettingsStore& defaults) {
+                                               const MemorySettingsStore& defaults,
+                                               const DesignOutcomes& designs) {
     try {
-        return RunOnePicture(plan, picture, defaults);
+        return RunOnePicture(plan, picture, defaults, designs);
     } catch (const std::exception& error) {
         return std::string(error.what());  // such as no memory for a dialog
     }
@@ -107,6 +137,7 @@ int RunBatch(const BatchPlan& plan, SettingsStore& stored) {
         return kCannotStart;
     }
     const MemorySettingsStore defaults = CopyDefaults(stored);
+    const DesignOutcomes designs = MakeDesigns(plan);
     for (const std::string& file : plan.readOnceFiles) {
         ReadOnceFromNowOn(file);
     }
@@ -124,7 +155,8 @@ int RunBatch(const BatchPlan& plan, SettingsStore& stored) {
     const auto work = [&] {
         for (int index = next.fetch_add(1); index < total; index = next.fetch_add(1)) {
             const BatchPicture& picture = plan.pictures[static_cast<std::size_t>(index)];
-            progress.PictureDone(picture.input, RunOnePictureSafely(plan, picture, defaults));
+            progress.PictureDone(picture.input,
+                                 RunOnePictureSafely(plan, picture, defaults, designs));
         }
     };
     std::vector<std::thread> helpers;

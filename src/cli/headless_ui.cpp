@@ -8,6 +8,7 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
 #include "logic/app/memory_window.h"
+#include "logic/app/message_line.h"
 
 namespace vellum {
 
@@ -20,19 +21,9 @@ std::string DialogPath(const std::string& path) {
     return error ? path : full.string();
 }
 
-std::string MessageOnOneLine(const std::string& text) {
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;  // the line feed that follows becomes the blank
-        }
-        line += (c == '\n' || c == '\r') ? ' ' : c;
-    }
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
+std::string MessageOnOneLine(const ShownMessage& message) {
+    const std::string text = MessageOnOneLine(message.text);
+    return message.detail.empty() ? text : text + ": " + MessageOnOneLine(message.detail);
 }
 
 HeadlessUi::HeadlessUi(SettingsStore& settings) : m_settings(settings) {}
@@ -40,12 +31,19 @@ HeadlessUi::HeadlessUi(SettingsStore& settings) : m_settings(settings) {}
 HeadlessUi::~HeadlessUi() = default;
 
 void HeadlessUi::ShowMessageBox(const std::string& text) {
+    ShowMessageBoxWithDetail(text, std::string());
+}
+
+void HeadlessUi::ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) {
+    ShownMessage message{text, detail};
     if (m_printMessages) {
-        const std::string line = MessageOnOneLine(text);
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", MessageOnOneLine(text).c_str());
+        if (!detail.empty()) {
+            std::fprintf(stderr, "%s\n", MessageOnOneLine(message).c_str());
+        }
         std::fflush(stderr);
     }
-    m_messages.push_back(text);
+    m_messages.push_back(std::move(message));
 }
 
 std::optional<std::string> HeadlessUi::AskFileName(const FileDialogRequest& request) {
@@ -101,7 +99,15 @@ void HeadlessUi::CopyDibToClipboard(const std::vector<std::uint8_t>& packedDib) 
 }
 
 std::vector<std::string> HeadlessUi::TakeMessages() {
-    std::vector<std::string> taken;
+    std::vector<std::string> texts;
+    for (ShownMessage& message : TakeShownMessages()) {
+        texts.push_back(std::move(message.text));
+    }
+    return texts;
+}
+
+std::vector<ShownMessage> HeadlessUi::TakeShownMessages() {
+    std::vector<ShownMessage> taken;
     taken.swap(m_messages);
     return taken;
 }

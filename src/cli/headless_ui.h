@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "logic/app/message_line.h"
 #include "logic/app/user_interface.h"
 
 namespace vellum {
+
+// A message box as shown: its text and its detail (empty when none).
+struct ShownMessage {
+    std::string text;
+    std::string detail;
+};
 
 // The user interface without a screen: message boxes are printed on standard
 // error, Open and Save dialogs answer with the file the step gave, windows
@@ -21,6 +28,9 @@ class HeadlessUi : public UserInterface {
     ~HeadlessUi() override;
 
     void ShowMessageBox(const std::string& text) override;
+    // Prints the text as ShowMessageBox does, then a line of its own with
+    // the text, a colon and the detail, so the fixed line stays as it is.
+    void ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::unique_ptr<DialogView> CreateModelessDialog(int templateId,
                                                      DialogHandler& handler) override;
@@ -45,6 +55,8 @@ class HeadlessUi : public UserInterface {
     void SetPrintMessages(bool print) { m_printMessages = print; }
     // Messages shown since the last call, taken.
     std::vector<std::string> TakeMessages();
+    // The same with their details.
+    std::vector<ShownMessage> TakeShownMessages();
     std::optional<std::vector<std::uint8_t>> TakeClipboard();
 
   private:
@@ -52,7 +64,7 @@ class HeadlessUi : public UserInterface {
     bool m_printMessages = true;
     std::optional<std::string> m_fileAnswer;
     std::function<void(DialogView&, DialogHandler&)> m_modalScript;
-    std::vector<std::string> m_messages;
+    std::vector<ShownMessage> m_messages;
     std::optional<std::vector<std::uint8_t>> m_clipboard;
     std::vector<std::unique_ptr<FrameWindow>> m_windows;
 };
@@ -60,7 +72,7 @@ class HeadlessUi : public UserInterface {
 // The full path a file dialog hands back when `path` is chosen.
 std::string DialogPath(const std::string& path);
 
-// A message box's text on one line: "\r\n" and "\n" inside become blanks.
-std::string MessageOnOneLine(const std::string& text);
+// A message and its detail on one line: "text: detail", or the text alone.
+std::string MessageOnOneLine(const ShownMessage& message);
 
 }  // namespace vellum

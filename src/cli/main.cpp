@@ -10,6 +10,7 @@
 #include "cli/plot_rendering.h"
 #include "cli/session.h"
 #include "cli/steps.h"
+#include "core/common/interrupt_cleanup.h"
 #include "qt/gui/qsettings_store.h"
 
 using namespace vellum;
@@ -39,12 +40,12 @@ int RunBatchCommandLine(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    CleanUpTemporaryFilesOnInterrupt();
     std::vector<std::string> words(argv + 1, argv + argc);
-    for (const std::string& word : words) {
-        if (word == "--help" || word == "-h") {
-            std::fputs((HelpText() + BatchHelpText()).c_str(), stdout);
-            return 0;
-        }
+    // Only in first place: anywhere else it is a file's name like any other.
+    if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
+        std::fputs((HelpText() + BatchHelpText()).c_str(), stdout);
+        return 0;
     }
     constexpr const char* kUsage = "vellum-cli STEP... (vellum-cli --help lists the steps)";
     if (!words.empty() && words[0] == "--batch") {

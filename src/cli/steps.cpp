@@ -138,17 +138,10 @@ bool RunPlot(Session& session, const Args& args) {
 // Designs the filter and writes it; a design that cannot be made says why
 // and writes nothing. Then Select Filter reads the file as any other.
 bool RunDesign(Session& session, const Args& args) {
-    DesignParams params;
-    std::string why;
-    ParseDesign(args[0], params, why);
-    DesignedFilter filter;
-    // Shown as the dialog's messages are, so a batch reports them per picture.
-    if (!DesignFilter(params, filter, why)) {
-        session.Ui().ShowMessageBox(why);
-        return false;
-    }
-    if (!WriteDesignedFilter(args[1], params, filter, why)) {
-        session.Ui().ShowMessageBox("Could not write " + args[1] + ": " + why);
+    std::string message;
+    // Shown as the dialog's messages are.
+    if (!DesignToFile(args, message)) {
+        session.Ui().ShowMessageBox(message);
         return false;
     }
     session.ClickWithFile(kIdSelectFilter, args[1]);
@@ -308,14 +301,32 @@ std::string HelpText() {
         "  box:taps=N  gaussian:sigma=S[,taps=N]  unsharp:sigma=S,amount=A[,taps=N]\n"
         "A design that cannot be made prints why and ends the run with status 1.\n";
     text +=
-        "\nEvery message box is printed as one line on standard error. \"Picture saved as ...\"\n"
+        "\nEvery message box is printed as one line on standard error; a failed save adds a\n"
+        "second line with the message, a colon and the reason. \"Picture saved as ...\"\n"
         "and \"Project saved\" do not stop the run; any other message ends it after that step\n"
-        "with exit status 1. A usage error exits with status 2 before any step runs.\n";
+        "with exit status 1. A usage error exits with status 2 before any step runs.\n"
+        "Ctrl+C (or SIGTERM, SIGHUP) removes the temporary file of a save under way.\n";
     return text;
 }
 
 bool IsSuccessMessage(const std::string& text) {
     return text.rfind("Picture saved as ", 0) == 0 || text == "Project saved";
+}
+
+bool DesignToFile(const std::vector<std::string>& args, std::string& message) {
+    DesignParams params;
+    std::string why;
+    ParseDesign(args[0], params, why);
+    DesignedFilter filter;
+    if (!DesignFilter(params, filter, why)) {
+        message = why;
+        return false;
+    }
+    if (!WriteDesignedFilter(args[1], params, filter, why)) {
+        message = "Could not write " + args[1] + ": " + why;
+        return false;
+    }
+    return true;
 }
 
 bool LastApplyOfPlanes(const std::vector<ParsedStep>& steps, std::size_t index) {

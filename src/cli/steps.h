@@ -42,5 +42,9 @@ bool ParseSteps(const std::vector<std::string>& words, std::vector<ParsedStep>& 
 std::string HelpText();
 // Messages that report success and do not end the run.
 bool IsSuccessMessage(const std::string& text);
+// The first half of --design DESIGN FILE (args): designs the filter and
+// writes FILE; false with the message to show when either cannot be done.
+// Select Filter with FILE is the second half.
+bool DesignToFile(const std::vector<std::string>& args, std::string& message);
 
 }  // namespace vellum

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 // vellum-cli --batch end to end: output names, failures, usage errors, and
 // outputs that do not depend on the number of jobs.
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "cli/cli_fixture.h"
 #include "core/picture/codecs/signatures.h"
@@ -27,6 +34,39 @@ class BatchTest : public CliTest {
         std::sort(names.begin(), names.end());
         return names;
     }
+};
+
+// Watches a folder for names that appear in it (made or renamed into it).
+class FolderWatch {
+  public:
+    explicit FolderWatch(const std::string& folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    }
+    ~FolderWatch() { close(m_fd); }
+
+    // Calls `seen` with each name that appeared, in order, until it returns
+    // true or `milliseconds` pass without one.
+    void Follow(const std::function<bool(const std::string&)>& seen, int milliseconds) {
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (poll(&ready, 1, milliseconds) <= 0) {
+                return;
+            }
+            const ssize_t got = read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && seen(event->name)) {
+                    return;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+  private:
+    int m_fd;
 };
 
 }  // namespace
@@ -148,6 +188,80 @@ TEST_F(BatchTest, ADesignedFilterIsTheSameForEveryPicture) {
     EXPECT_TRUE(FilesIn(m_dir.File("out2")).empty());
 }
 
+// The design is made and its file written once for the whole batch, not
+// once a picture from several threads.
+TEST_F(BatchTest, ADesignIsWrittenOnceForTheWholeBatch) {
+    std::vector<std::string> args = {"--batch",  "out",      "--jobs",
+                                     "3",        "--design", "gaussian:sigma=1.2",
+                                     "blur.txt", "--apply",  "--"};
+    for (int i = 0; i < 6; ++i) {
+        args.push_back("p" + std::to_string(i) + ".bmp");
+        WritePicture(args.back(), 9, 7, i);
+    }
+    FolderWatch watch(m_dir.Path().string());
+    const RunResult run = Run(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int writes = 0;
+    watch.Follow(
+        [&](const std::string& name) {
+            writes += name == "blur.txt";
+            return false;
+        },
+        0);
+    EXPECT_EQ(writes, 1);
+}
+
+// A failed save's line carries the reason after the message.
+TEST_F(BatchTest, AFailedSaveLineEndsWithItsReason) {
+    WritePicture("a.bmp", 4, 4);
+    WritePicture("b.bmp", 4, 4);
+    fs::create_directories(m_dir.File("out/a.png"));
+    const RunResult run = Run({"--batch", "out", "--format", "png", "--", "a.bmp", "b.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "a.bmp: Error saving a.png: a folder of that name exists\n");
+    EXPECT_TRUE(fs::is_regular_file(m_dir.File("out/b.png")));
+}
+
+// Ctrl+C (or SIGTERM, SIGHUP) while a picture is being saved: its temporary
+// file goes, every output under its own name is whole, and the batch ends by
+// the signal.
+TEST_F(BatchTest, AnInterruptLeavesNoTemporaryFile) {
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 6; ++i) {
+        pictures.push_back("p" + std::to_string(i) + ".bmp");
+        WritePicture(pictures.back(), 2000, 1500, i);
+    }
+    const auto whole = fs::file_size(m_dir.File("p0.bmp"));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string out = "out" + std::to_string(signal);
+        std::vector<std::string> args = {"--batch", out, "--jobs", "2", "--format", "bmp", "--"};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        fs::create_directory(m_dir.File(out));
+        FolderWatch watch(m_dir.File(out));
+        bool sent = false;
+        RunSetting setting;
+        setting.whileRunning = [&](pid_t pid) {
+            watch.Follow(
+                [&](const std::string& name) {
+                    if (name.rfind(".vellum-", 0) != 0) {
+                        return false;
+                    }
+                    sent = kill(pid, signal) == 0;
+                    return true;
+                },
+                60000);
+        };
+        const RunResult run = Run(args, setting);
+        ASSERT_TRUE(sent) << "no temporary file was seen";
+        EXPECT_EQ(run.signal, signal) << run.status << run.err;
+        for (const std::string& name : FilesIn(m_dir.File(out))) {
+            EXPECT_NE(name.rfind(".vellum-", 0), 0u) << name;
+            EXPECT_EQ(fs::file_size(m_dir.File(out + "/" + name)), whole) << name;
+        }
+    }
+}
+
 TEST_F(BatchTest, UsageErrorsExitWithTwoBeforeAnyPicture) {
     WritePicture("in/x.bmp", 4, 4);
     WritePicture("in/x.png", 4, 4);
@@ -185,6 +299,11 @@ TEST_F(BatchTest, UsageErrorsExitWithTwoBeforeAnyPicture) {
         {{"--batch", "in", "--format", "png", "--filter", "in/x.png", "--", "other/x.bmp"},
          "would replace"},
         {{"--batch", "out", "--", "in/"}, "in/ names no file"},
+        {{"--batch", "out", "--design", "box:taps=3", "f.txt", "--filter", "f.txt", "--",
+          "in/x.bmp"},
+         "--design writes f.txt, which the batch also reads elsewhere"},
+        {{"--batch", "out", "--design", "box:taps=3", "in/x.png", "--", "in/x.png"},
+         "--design writes in/x.png"},
         {{"--load", "in/x.bmp", "--batch", "out"}, "--batch must come first"},
     };
     for (const Case& c : cases) {

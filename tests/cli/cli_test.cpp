@@ -285,6 +285,49 @@ TEST_F(CliTest, HelpListsEveryStep) {
     }
 }
 
+// Only in first place does --help (or -h) ask for the help; anywhere else it
+// is what that place takes, a step or a picture's name.
+TEST_F(CliTest, HelpOnlyInFirstPlace) {
+    WritePicture("a.bmp", 4, 4);
+    for (const char* first : {"--help", "-h"}) {
+        const RunResult run = Run({first, "--load", "a.bmp"});
+        EXPECT_EQ(run.status, 0) << first;
+        EXPECT_NE(run.out.find("usage: vellum-cli STEP..."), std::string::npos) << first;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--load", "a.bmp", "--help"}, 2, "vellum-cli: unknown step --help\n"},
+        {{"--load", "-h"}, 1, "Error decoding -h"},
+        {{"--batch", "out", "--", "--help"}, 1, "--help: Error decoding --help"},
+        {{"--batch", "out", "--", "a.bmp", "-h"}, 1, "-h: Error decoding -h"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Run(c.args);
+        EXPECT_EQ(run.status, c.status) << c.says;
+        EXPECT_EQ(run.out, "") << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("out/a.bmp")));
+}
+
+// A failed save prints its fixed message, then the same with the system's
+// reason.
+TEST_F(CliTest, AFailedSaveSaysWhy) {
+    const std::string picture = WritePicture("a.bmp", 40, 40);
+    // A file size limit of 512 bytes, whose signal is ignored, makes the
+    // write fail as a full disk does.
+    const RunResult run =
+        RunProgram("sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", VELLUM_CLI_PATH,
+                          "--load", picture, "--save", "big.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error saving big.bmp\nError saving big.bmp: File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("big.bmp")));
+}
+
 TEST_F(CliTest, MixReloadAndTheOtherButtonsReachTheirCommands) {
     const std::string first = WritePicture("a.bmp", 6, 5);
     const std::string second = WritePicture("b.bmp", 6, 5);

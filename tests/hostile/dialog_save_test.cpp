@@ -32,14 +32,17 @@ class FailingSaves : public DialogSession {
     }
 
     // Saves over `folder/old.<ext>` for every format and the project; each
-    // must fail with its message and keep the old file.
-    void ExpectEverySaveFails(const fs::path& folder, const std::string& projectMessage) {
+    // must fail with its message, the system's reason as its detail, and
+    // keep the old file.
+    void ExpectEverySaveFails(const fs::path& folder, const std::string& projectMessage,
+                              const std::string& reason) {
         for (const char* ext : {"jpg", "tif", "png", "bmp"}) {
             const fs::path target = folder / (std::string("old.") + ext);
             SCOPED_TRACE(target.string());
             ClickWithFile(kIdSavePicture, target.string());
             EXPECT_EQ(Messages(),
                       std::vector<std::string>{"Error saving " + target.filename().string()});
+            EXPECT_EQ(m_ui.TakeDetails(), std::vector<std::string>{reason});
             EXPECT_EQ(Content(target), kOldContent);
         }
         const fs::path project = folder / "old.vlp";
@@ -74,7 +77,8 @@ TEST_F(FailingSaves, FullDisk) {
         taps += "0.001\n";
     }
     SelectFilter(WriteFilter("long.txt", taps));
-    ExpectEverySaveFails(folder, "Could not write File old.vlp");
+    ExpectEverySaveFails(folder, "Could not write File old.vlp\r\nNo space left on device",
+                         "No space left on device");
 }
 
 TEST_F(FailingSaves, ReadOnlyFolder) {
@@ -86,7 +90,8 @@ TEST_F(FailingSaves, ReadOnlyFolder) {
     StartWorking();
     WriteOldFiles(folder);
     ASSERT_TRUE(disk.MakeReadOnly());
-    ExpectEverySaveFails(folder, "Could not open File");
+    ExpectEverySaveFails(folder, "Could not open File",
+                         "the file cannot be created: Read-only file system");
 }
 
 TEST_F(FailingSaves, FolderInPlaceOfTheFile) {
@@ -98,6 +103,7 @@ TEST_F(FailingSaves, FolderInPlaceOfTheFile) {
     for (const char* name : {"out.jpg", "out.tif", "out.png", "out.bmp"}) {
         ClickWithFile(kIdSavePicture, m_dir.File(name));
         EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Error saving ") + name});
+        EXPECT_EQ(m_ui.TakeDetails(), std::vector<std::string>{"a folder of that name exists"});
     }
     ClickWithFile(kIdSaveProject, m_dir.File("out.vlp"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Could not open File"});

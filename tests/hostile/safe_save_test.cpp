@@ -375,4 +375,40 @@ TEST(SafeSave, FolderThatForbidsNewFilesStillTakesAWritableFile) {
     }
 }
 
+// The same folder on a full disk: there is no room for the new content, and
+// the file written in place is still byte for byte the old one.
+TEST(SafeSave, InPlaceSaveOnAFullDiskKeepsTheOldFile) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to mount a small tmpfs and save as another user";
+    }
+    TempDir dir;
+    const uid_t user = 65534;  // nobody
+    const fs::path folder = dir.Path() / "closed";
+    // Owned by root and closed to others, as the folder above.
+    SmallFileSystem disk(folder, "size=256k,mode=755");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.Error();
+    }
+    const Bitmap picture = Noise(96, 96);
+    for (const Saver& saver : Savers()) {
+        SCOPED_TRACE(saver.name);
+        const std::string target = (folder / (std::string("old.") + saver.extension)).string();
+        std::ofstream(target, std::ios::binary) << kOldContent;
+        ASSERT_EQ(chown(target.c_str(), user, user), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+        FillUp(folder);
+        const auto before = Listing(folder);
+
+        const int saved = SaveInChild(user, 0, [&] { return saver.save(target, picture); });
+        if (saved == 2) {
+            GTEST_SKIP() << "cannot become another user to whom the folder's permissions apply";
+        }
+        EXPECT_EQ(saved, 1) << "the save did not fail";
+        EXPECT_EQ(Content(target), kOldContent);
+        EXPECT_EQ(Listing(folder), before);
+        fs::remove(folder / "filler");
+        fs::remove(target);
+    }
+}
+
 }  // namespace vellum

@@ -24,6 +24,7 @@
 #include "main_dialog_fixture.h"
 #include "qt/widgets/design_window.h"
 #include "qt/widgets/picture_window.h"
+#include "qt/widgets/preview_runner.h"
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
@@ -424,6 +425,41 @@ TEST_F(DesignPreviewTest, PreviewEqualsUseThenApplyByteForByte) {
         if (c.channelOff)
             Click(c.channelOff);
     }
+}
+
+// A preview that fails on its thread (here no memory for its pixels, or an
+// exception from the work) is reported to the window's thread, and the next
+// request is served as before: the program goes on.
+TEST(PreviewRunnerTest, AFailureIsReportedAndThePreviewThreadGoesOn) {
+    QtAppGuard app;
+    Bitmap picture;
+    picture.Create(8, 6, 32, false);
+    FilterEngine engine;
+    engine.Attach(picture);
+    FilterSettings settings;
+    settings.coefficients = {0.25, 0.5, 0.25};
+    QObject receiver;
+    int ready = 0;
+    std::vector<std::string> failures;
+    PreviewRunner runner(
+        receiver, [&](std::shared_ptr<PreviewPixels>) { ++ready; },
+        [&](const std::string& why) { failures.push_back(why); });
+
+    // 2^61 bytes of pixels, more than any address space; then more than a
+    // vector may hold.
+    runner.Request(engine, settings, {0, 0, 1 << 30, 1 << 29}, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(failures.size() == 1, 10000);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "not enough memory");
+    runner.Request(engine, settings, {0, 0, 0x7fffffff, 0x7fffffff}, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(failures.size() == 2, 10000);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_FALSE(failures[1].empty());
+
+    runner.Request(engine, settings, {0, 0, 8, 6}, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(ready == 1, 10000);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(failures.size(), 2u);
 }
 
 }  // namespace

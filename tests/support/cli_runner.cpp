@@ -80,9 +80,13 @@ RunResult RunProgram(const std::string& program, std::vector<std::string> args,
         run.err = DrainTerminal(terminal);
         close(terminal);
     }
+    if (setting.whileRunning) {
+        setting.whileRunning(pid);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     run.out = FileText(outPath);
     if (!setting.terminalStderr) {
         run.err = FileText(errPath);

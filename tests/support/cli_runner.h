@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@ namespace vellum {
 // and what it wrote on standard output and standard error.
 struct RunResult {
     int status = -1;
+    int signal = 0;  // the signal that ended it, 0 when it exited
     std::string out;
     std::string err;
 };
@@ -22,6 +26,8 @@ struct RunSetting {
     std::vector<std::pair<std::string, std::string>> environment;
     std::string folder;           // the working folder; empty: the scratch folder
     bool terminalStderr = false;  // standard error on a pseudo-terminal
+    // Called with the process id once it runs, before it is waited for.
+    std::function<void(pid_t)> whileRunning = nullptr;
 };
 
 // Runs the program (looked up on the PATH when the name has no slash) with

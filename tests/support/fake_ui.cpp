@@ -121,6 +121,11 @@ void FakeUi::ShowMessageBox(const std::string& text) {
     events.push_back("message " + text);
 }
 
+void FakeUi::ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) {
+    ShowMessageBox(text);
+    details.push_back(detail);
+}
+
 std::optional<std::string> FakeUi::AskFileName(const FileDialogRequest& request) {
     fileRequests.push_back(request);
     events.push_back(request.open ? "open dialog" : "save dialog");
@@ -258,6 +263,12 @@ FakeFrameWindow* FakeUi::OpenPlotWindow() const {
 std::vector<std::string> FakeUi::TakeMessages() {
     std::vector<std::string> taken;
     taken.swap(messages);
+    return taken;
+}
+
+std::vector<std::string> FakeUi::TakeDetails() {
+    std::vector<std::string> taken;
+    taken.swap(details);
     return taken;
 }
 

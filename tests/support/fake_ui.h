@@ -87,6 +87,7 @@ class FakeUi : public UserInterface {
     ~FakeUi() override;
 
     void ShowMessageBox(const std::string& text) override;
+    void ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::unique_ptr<DialogView> CreateModelessDialog(int templateId,
                                                      DialogHandler& handler) override;
@@ -116,8 +117,11 @@ class FakeUi : public UserInterface {
     FakeFrameWindow* OpenPlotWindow() const;
     // Takes the recorded messages and clears them.
     std::vector<std::string> TakeMessages();
+    // The details of the messages shown with one, taken likewise.
+    std::vector<std::string> TakeDetails();
 
     std::vector<std::string> messages;
+    std::vector<std::string> details;
     std::deque<std::optional<std::string>> fileAnswers;
     std::vector<FileDialogRequest> fileRequests;
     std::map<int, std::deque<std::function<void(FakeDialog&)>>> modalScripts;

@@ -78,9 +78,14 @@ void ForgetReadOnceFiles();
 // removed, `why` says what went wrong and the result is false.
 //
 // One exception, as careful editors make it: where the folder allows no new
-// file but the existing file may be written, the bytes are written into the
-// file itself. A failure then is still reported, but the file may be left
-// incomplete.
+// file but the existing file may be read and written, the bytes are written
+// into the file itself, after its old content is read and room for the new
+// one reserved; a write that fails all the same puts the old content back.
+//
+// `why` gives the system's reason (its text for the error number), after a
+// few words on the step that failed where the reason alone would mislead.
+// A temporary file is removed on SIGINT, SIGTERM or SIGHUP once the program
+// has called CleanUpTemporaryFilesOnInterrupt (interrupt_cleanup.h).
 bool WriteFileReplacing(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                         std::string& why);
 

@@ -5,19 +5,22 @@
 // gets the new content and the link stays a link; the new file takes over
 // the old one's permission bits (and, where the process may, its owner and
 // group). Where the folder allows no new file but the file itself may be
-// written, the content goes straight into the file.
+// written, the content goes straight into the file, its old content kept
+// aside until the new one is in.
 //
 // The POSIX calls are what keeps mode, owner and group; elsewhere the
 // standard library does what it can.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "core/common/file_io.h"
+#include "core/common/interrupt_cleanup.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #define VELLUM_POSIX_FILES 1
@@ -71,9 +74,15 @@ std::mt19937 SeededRandom() {
 
 #if VELLUM_POSIX_FILES
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+// The system's own words for an error number, safe on any thread.
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+bool WriteAllAt(int fd, const std::uint8_t* bytes, std::size_t size) {
+    off_t offset = 0;
     while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
+        const ssize_t written = ::pwrite(fd, bytes, size, offset);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -81,24 +90,103 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
             return false;
         }
         bytes += written;
+        offset += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
-// Creates a new file in `folder` (mode 0666 less the umask, as any new file);
-// -1 with errno set when none can be.
-int CreateTemporary(const fs::path& folder, fs::path& temporary) {
-    std::mt19937 random = SeededRandom();
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporary = TemporaryNameIn(folder, random);
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+bool ReadAllAt(int fd, std::uint8_t* bytes, std::size_t size) {
+    off_t offset = 0;
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, size, offset);
+        if (got < 0 && errno == EINTR) {
+            continue;
         }
+        if (got <= 0) {
+            errno = got == 0 ? EIO : errno;  // the file shrank under us
+            return false;
+        }
+        bytes += got;
+        offset += got;
+        size -= static_cast<std::size_t>(got);
     }
-    return -1;
+    return true;
 }
+
+// A file under a temporary name in `folder`, registered so that an
+// interrupt removes it.
+class TemporaryFile {
+  public:
+    ~TemporaryFile() { Remove(); }
+
+    // Creates a new file (mode 0666 less the umask, as any new file); false
+    // with errno set when none can be.
+    bool Create(const fs::path& folder) {
+        std::mt19937 random = SeededRandom();
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            m_path = TemporaryNameIn(folder, random);
+            UninterruptedStretch stretch;
+            m_slot = RegisterTemporaryFile(m_path.c_str());
+            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0) {
+                m_created = true;
+                return true;
+            }
+            const int error = errno;
+            ForgetTemporaryFile(m_slot);
+            m_slot = -1;
+            errno = error;
+            if (error != EEXIST) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    int Descriptor() const { return m_fd; }
+
+    // Closes the file; false with errno set when that reports an error.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+    // Renames the file over `target`; false with errno set when it cannot.
+    bool RenameOver(const fs::path& target) {
+        UninterruptedStretch stretch;
+        if (::rename(m_path.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        m_created = false;
+        ForgetTemporaryFile(m_slot);
+        m_slot = -1;
+        return true;
+    }
+
+  private:
+    void Remove() {
+        const int error = errno;
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        if (m_created) {
+            UninterruptedStretch stretch;
+            ::unlink(m_path.c_str());
+            ForgetTemporaryFile(m_slot);
+            m_slot = -1;
+            m_created = false;
+        }
+        errno = error;
+    }
+
+    fs::path m_path;
+    int m_fd = -1;
+    int m_slot = -1;  // -1 also when every slot was taken
+    bool m_created = false;
+};
 
 // The old file's owner and group where the process may give them (a user
 // may still give the group when a member of it), then its permission bits.
@@ -110,23 +198,77 @@ void TakeOverOwnerAndMode(int fd, const struct stat& old) {
     (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-// The folder allows no new file: write into the existing file itself. It is
-// cut to the new length only after the content is in, so a shorter or equal
-// content needs no more room than the file holds already.
+// Puts the new content into the open file `fd`, which holds `old`. The room
+// for the new content is reserved before its first byte goes in, and a
+// write that fails all the same is undone with the old bytes, which fit in
+// the room the file has; 0, or the error that stopped the write. `restored`
+// tells whether the old content is back.
+int OverwriteKeepingOld(int fd, const std::vector<std::uint8_t>& old, const std::uint8_t* bytes,
+                        std::size_t size, bool& restored) {
+    restored = true;
+    if (size > 0) {
+        const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+        if (error != 0) {
+            // The content is untouched; a length the reservation added goes.
+            (void)::ftruncate(fd, static_cast<off_t>(old.size()));
+            return error;
+        }
+    }
+    if (WriteAllAt(fd, bytes, size) && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+        ::fsync(fd) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    restored = WriteAllAt(fd, old.data(), old.size()) &&
+               ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
+    return error;
+}
+
+// The folder allows no new file: the content goes into the existing file,
+// whose old content is read first so that a failure can put it back. The
+// write runs to its end before an interrupt ends the program.
 bool WriteInPlace(const fs::path& target, const std::uint8_t* bytes, std::size_t size,
                   std::string& why) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        why = "the file cannot be created";
+        why = "the file cannot be created: " + SystemReason(errno);
         return false;
     }
-    const bool written = WriteAll(fd, bytes, size) &&
-                         ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+    struct stat status {};
+    std::vector<std::uint8_t> old;
+    int error = 0;
+    try {
+        if (::fstat(fd, &status) != 0) {
+            error = errno;
+        } else {
+            old.resize(static_cast<std::size_t>(status.st_size));
+            error = ReadAllAt(fd, old.data(), old.size()) ? 0 : errno;
+        }
+    } catch (const std::exception&) {  // no memory for the old content
+        error = ENOMEM;
+    }
+    if (error != 0) {
+        ::close(fd);
+        why = "the old file cannot be kept while it is rewritten: " + SystemReason(error);
+        return false;
+    }
+    bool restored = true;
+    {
+        UninterruptedStretch stretch;
+        error = OverwriteKeepingOld(fd, old, bytes, size, restored);
+    }
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        why =
-            "the file cannot be written (is the disk full?); it was written in place, since "
-            "its folder allows no new file, and may be incomplete";
+    if (error == 0 && !closed) {
+        error = errno;
+        restored = false;
+    }
+    if (error != 0) {
+        why = SystemReason(error);
+        if (!restored) {
+            why +=
+                "; the file was written in place, since its folder allows no new file, and may "
+                "be incomplete";
+        }
         return false;
     }
     return true;
@@ -142,28 +284,24 @@ bool Replace(const fs::path& target, const std::uint8_t* bytes, std::size_t size
         return false;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path temporary;
-    const int fd = CreateTemporary(folder, temporary);
-    if (fd < 0) {
+    TemporaryFile temporary;
+    if (!temporary.Create(folder)) {
         if (exists && (errno == EACCES || errno == EPERM)) {
             return WriteInPlace(target, bytes, size, why);
         }
-        why = "the file cannot be created";
+        why = "the file cannot be created: " + SystemReason(errno);
         return false;
     }
     if (exists) {
-        TakeOverOwnerAndMode(fd, old);
+        TakeOverOwnerAndMode(temporary.Descriptor(), old);
     }
-    const bool written = WriteAll(fd, bytes, size) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        why = "the file cannot be written (is the disk full?)";
-        ::unlink(temporary.c_str());
+    if (!WriteAllAt(temporary.Descriptor(), bytes, size) || ::fsync(temporary.Descriptor()) != 0 ||
+        !temporary.Close()) {
+        why = SystemReason(errno);
         return false;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        why = std::string("the file cannot be replaced: ") + std::strerror(errno);
-        ::unlink(temporary.c_str());
+    if (!temporary.RenameOver(target)) {
+        why = "the file cannot be replaced: " + SystemReason(errno);
         return false;
     }
     return true;

@@ -93,10 +93,11 @@ class FilterEngine {
     const float* GetPlane(int plane) const;
     float* GetPlane(int plane);
 
-  private:
-    int CountChannelsOn() const;
     // A 32-bit picture of the size seen at Attach.
     bool HasPicture() const;
+
+  private:
+    int CountChannelsOn() const;
     // The planes, built now if they are not valid; false when they cannot be had.
     bool EnsurePlanes();
     // Only the planes of the channels that are on, built now; the planes

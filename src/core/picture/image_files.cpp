@@ -95,7 +95,7 @@ void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitm
     const FileBytes file = EncodePicture(encode, bitmap);
     std::string why;
     if (!WriteFileReplacing(path, file, why)) {
-        throw CTextException(kErrorFileAccess, fileFailure != nullptr ? fileFailure : why);
+        throw CTextException(kErrorFileAccess, fileFailure != nullptr ? fileFailure : why, why);
     }
 }
 

@@ -32,7 +32,8 @@ FileBytes EncodePicture(PictureEncoder encode, const Bitmap& bitmap);
 // The one way a picture reaches a file: encoded whole in memory, then
 // written with the safe save of file_io.h, so a failure leaves any old file
 // as it was. Throws CTextException: an encoding error, or a file error whose
-// text is `fileFailure` when given, else the save's own reason.
+// text is `fileFailure` when given, else the save's own reason, which is
+// always its reason.
 void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitmap& bitmap,
                       const char* fileFailure = nullptr);
 

@@ -35,6 +35,14 @@ class UserInterface {
 
     // A modal message box with the text and an OK button.
     virtual void ShowMessageBox(const std::string& text) = 0;
+    // The same message with a detail: why it happened, in the system's or a
+    // library's words, shown apart from the fixed text (a message box's
+    // detail text; a line of its own on a terminal). Without a place for
+    // it, the message alone.
+    virtual void ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) {
+        (void)detail;
+        ShowMessageBox(text);
+    }
     // An Open or Save dialog; the chosen full path, or nothing on Cancel.
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request) = 0;
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Load Picture, Reload Picture, Save Picture, To Clipboard, Show Picture and
 // Hide Picture, and the picture window's opening and closing.
+#include <cerrno>
 #include <exception>
+#include <new>
+#include <system_error>
 
 #include "core/common/utf8_text.h"
 #include "core/picture/image_files.h"
@@ -96,11 +99,17 @@ void CVellumDlg::OnSavePicture() {
     // The save writes beside the file and renames, so a failed save leaves an
     // existing file as it was.
     const PictureFormat& format = SaveFormatFor(LowerCaseExtension(*chosen));
+    // The message is fixed; why it failed goes with it as its detail.
+    const std::string failed = "Error saving " + FileNamePart(*chosen);
     try {
         WritePictureFile(*chosen, format.write, m_picture);
         Message(std::string("Picture saved as ") + format.name);
-    } catch (const std::exception&) {
-        Message("Error saving " + FileNamePart(*chosen));
+    } catch (const CTextException& error) {
+        m_ui.ShowMessageBoxWithDetail(failed, error.GetReason());
+    } catch (const std::bad_alloc&) {
+        m_ui.ShowMessageBoxWithDetail(failed, std::generic_category().message(ENOMEM));
+    } catch (const std::exception& error) {
+        m_ui.ShowMessageBoxWithDetail(failed, error.what());
     }
 }
 

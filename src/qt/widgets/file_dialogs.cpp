@@ -61,8 +61,16 @@ std::optional<std::string> WidgetPrompter::AskFileName(const FileDialogRequest& 
 }
 
 void WidgetPrompter::ShowMessageBox(const QString& text, QWidget* owner) {
+    ShowMessageBoxWithDetail(text, QString(), owner);
+}
+
+void WidgetPrompter::ShowMessageBoxWithDetail(const QString& text, const QString& detail,
+                                              QWidget* owner) {
     QMessageBox box(QMessageBox::NoIcon, "Vellum", text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty()) {
+        box.setDetailedText(detail);
+    }
     box.exec();
 }
 

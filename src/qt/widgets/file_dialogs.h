@@ -26,6 +26,12 @@ class Prompter {
     virtual std::optional<std::string> AskFileName(const FileDialogRequest& request,
                                                    QWidget* owner) = 0;
     virtual void ShowMessageBox(const QString& text, QWidget* owner) = 0;
+    // The message with why it happened as the box's detail text.
+    virtual void ShowMessageBoxWithDetail(const QString& text, const QString& detail,
+                                          QWidget* owner) {
+        (void)detail;
+        ShowMessageBox(text, owner);
+    }
 };
 
 // The real thing: a file dialog and a message box with an OK button.
@@ -34,6 +40,8 @@ class WidgetPrompter : public Prompter {
     std::optional<std::string> AskFileName(const FileDialogRequest& request,
                                            QWidget* owner) override;
     void ShowMessageBox(const QString& text, QWidget* owner) override;
+    void ShowMessageBoxWithDetail(const QString& text, const QString& detail,
+                                  QWidget* owner) override;
 };
 
 }  // namespace vellum

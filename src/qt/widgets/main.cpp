@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common/interrupt_cleanup.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "qt/gui/qsettings_store.h"
@@ -15,6 +16,8 @@
 using namespace vellum;
 
 int main(int argc, char** argv) {
+    // A save cut short by Ctrl+C or a logout leaves no temporary file behind.
+    CleanUpTemporaryFilesOnInterrupt();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Quorvex");
     QApplication::setApplicationName("Vellum");

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "core/filter/preview.h"
 #include "core/picture/bitmap.h"
@@ -117,6 +118,8 @@ class PictureWindow : public QWidget, public FrameWindow {
     void StopViewWork();
     void RequestPreview();
     void PreviewReady(std::shared_ptr<PreviewPixels> preview);
+    // The preview could not be made: it is turned off, and the window says why.
+    void PreviewFailed(const std::string& why);
     const Bitmap* BeforePicture();
     void FlashZoom();
     // Sets the corner labels' texts and places them.
@@ -153,6 +156,7 @@ class PictureWindow : public QWidget, public FrameWindow {
     bool m_haveBefore = false;
     QImage m_placeholder;
     QLabel* m_zoomFlash = nullptr;
+    QLabel* m_previewNote = nullptr;
     QTimer* m_zoomTimer = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_viewLabel = nullptr;   // bottom left: the whole view or the split's left half

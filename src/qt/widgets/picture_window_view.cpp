@@ -126,9 +126,16 @@ void PictureWindow::BuildViewActions() {
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->hide();
 
+    // Says why the preview stopped, until it is turned on again.
+    m_previewNote = new QLabel(ClientArea());
+    m_previewNote->setObjectName("preview-stopped");
+    m_previewNote->setStyleSheet(
+        "QLabel { background: rgba(128, 0, 0, 200); color: white; padding: 4px 8px; }");
+    m_previewNote->hide();
+
     m_runner = std::make_unique<PreviewRunner>(
-        *this,
-        [this](std::shared_ptr<PreviewPixels> preview) { PreviewReady(std::move(preview)); });
+        *this, [this](std::shared_ptr<PreviewPixels> preview) { PreviewReady(std::move(preview)); },
+        [this](const std::string& why) { PreviewFailed(why); });
 }
 
 QAction* PictureWindow::ViewAction(const char* name) const {
@@ -220,6 +227,7 @@ void PictureWindow::SetPreview(bool on) {
         StopViewWork();
         m_preview.reset();
     } else {
+        m_previewNote->hide();
         SchedulePreview();
     }
     UpdateViewLabels();
@@ -462,6 +470,18 @@ void PictureWindow::PreviewReady(std::shared_ptr<PreviewPixels> preview) {
     m_preview = std::move(preview);
     ClientArea()->update();
     MouseMoved(m_mouse);
+}
+
+void PictureWindow::PreviewFailed(const std::string& why) {
+    if (!m_previewOn)
+        return;
+    SetPreview(false);
+    m_previewNote->setText(tr("Preview stopped: %1").arg(QString::fromStdString(why)));
+    m_previewNote->adjustSize();
+    // At the top, where it is seen even when the window reaches past the screen.
+    m_previewNote->move(8, 8);
+    m_previewNote->show();
+    m_previewNote->raise();
 }
 
 void PictureWindow::StopViewWork() {

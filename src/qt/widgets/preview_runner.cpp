@@ -2,14 +2,26 @@
 #include "qt/widgets/preview_runner.h"
 
 #include <QMetaObject>
+#include <exception>
+#include <new>
 
 #include "core/filter/filter_engine.h"
 
 namespace vellum {
 
+namespace {
+
+constexpr const char* kNoMemory = "not enough memory";
+
+}  // namespace
+
 PreviewRunner::PreviewRunner(QObject& receiver,
-                             std::function<void(std::shared_ptr<PreviewPixels>)> ready)
-    : m_receiver(&receiver), m_ready(std::move(ready)), m_thread([this] { Loop(); }) {}
+                             std::function<void(std::shared_ptr<PreviewPixels>)> ready,
+                             std::function<void(std::string)> failed)
+    : m_receiver(&receiver),
+      m_ready(std::move(ready)),
+      m_failed(std::move(failed)),
+      m_thread([this] { Loop(); }) {}
 
 PreviewRunner::~PreviewRunner() {
     {
@@ -56,27 +68,52 @@ void PreviewRunner::Loop() {
         m_cancel = false;
         lock.unlock();
 
-        auto result = std::make_shared<PreviewPixels>();
-        result->generation = job->generation;
-        result->rect = job->rect;
-        result->settings = job->settings;
-        const std::size_t rowBytes = 4 * static_cast<std::size_t>(job->rect.width);
-        result->pixels.resize(rowBytes * static_cast<std::size_t>(job->rect.height));
-        const bool done = job->engine->PreviewFIR(job->settings, job->rect, result->pixels.data(),
-                                                  static_cast<std::ptrdiff_t>(rowBytes), &m_cancel);
+        // Nothing may leave this thread: a failure stops the preview, not
+        // the program.
+        std::shared_ptr<PreviewPixels> result;
+        bool done = false;
+        std::string why;
+        try {
+            result = std::make_shared<PreviewPixels>();
+            done = Compute(*job, *result);
+        } catch (const std::bad_alloc&) {
+            why = kNoMemory;
+        } catch (const std::exception& error) {
+            why = error.what();
+        }
 
         lock.lock();
         m_running = false;
         m_idle.notify_all();
-        if (done && !m_cancel && m_pending == nullptr) {
-            for (int j = 0; j < job->rect.height; ++j) {
-                result->rows.push_back(result->pixels.data() + rowBytes * j);
-            }
-            // Dropped by Qt when the receiver is gone by then.
+        // Dropped by Qt when the receiver is gone by then.
+        if (!why.empty()) {
+            QMetaObject::invokeMethod(
+                m_receiver, [failed = m_failed, why] { failed(why); }, Qt::QueuedConnection);
+        } else if (done && !m_cancel && m_pending == nullptr) {
             QMetaObject::invokeMethod(
                 m_receiver, [ready = m_ready, result] { ready(result); }, Qt::QueuedConnection);
         }
     }
+}
+
+bool PreviewRunner::Compute(const Job& job, PreviewPixels& result) {
+    result.generation = job.generation;
+    result.rect = job.rect;
+    result.settings = job.settings;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(job.rect.width);
+    result.pixels.resize(rowBytes * static_cast<std::size_t>(job.rect.height));
+    if (!job.engine->PreviewFIR(job.settings, job.rect, result.pixels.data(),
+                                static_cast<std::ptrdiff_t>(rowBytes), &m_cancel)) {
+        // Neither cancelled nor without a picture: the engine had no memory.
+        if (!m_cancel && job.engine->HasPicture()) {
+            throw std::bad_alloc();
+        }
+        return false;
+    }
+    for (int j = 0; j < job.rect.height; ++j) {
+        result.rows.push_back(result.pixels.data() + rowBytes * j);
+    }
+    return true;
 }
 
 }  // namespace vellum

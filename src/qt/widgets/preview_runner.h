@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,10 +30,13 @@ struct PreviewPixels {
 // Computes previews on a thread of its own, which hands the filtering to
 // the worker threads; the user-interface thread only asks and receives.
 // A newer request cancels an older one that has not finished. `ready` is
-// called on the thread that owns `receiver`.
+// called on the thread that owns `receiver`, and so is `failed`, with the
+// reason, when a preview cannot be made (no memory for it, or an exception
+// from the work); the thread goes on serving later requests.
 class PreviewRunner {
   public:
-    PreviewRunner(QObject& receiver, std::function<void(std::shared_ptr<PreviewPixels>)> ready);
+    PreviewRunner(QObject& receiver, std::function<void(std::shared_ptr<PreviewPixels>)> ready,
+                  std::function<void(std::string)> failed);
     ~PreviewRunner();
     PreviewRunner(const PreviewRunner&) = delete;
     PreviewRunner& operator=(const PreviewRunner&) = delete;
@@ -52,10 +56,15 @@ class PreviewRunner {
         PixelRect rect;
     };
     void Loop();
+    // Computes the job into `result`; false when it was cancelled. Throws
+    // what the work throws, and std::bad_alloc when the engine found no
+    // memory for it.
+    bool Compute(const Job& job, PreviewPixels& result);
 
     // Outlives the thread: it owns this runner.
     QObject* m_receiver;
     std::function<void(std::shared_ptr<PreviewPixels>)> m_ready;
+    std::function<void(std::string)> m_failed;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

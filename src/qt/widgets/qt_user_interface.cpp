@@ -116,6 +116,11 @@ void QtUserInterface::ShowMessageBox(const std::string& text) {
     m_prompter->ShowMessageBox(QString::fromStdString(text), ActiveOwner());
 }
 
+void QtUserInterface::ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) {
+    m_prompter->ShowMessageBoxWithDetail(QString::fromStdString(text),
+                                         QString::fromStdString(detail), ActiveOwner());
+}
+
 std::optional<std::string> QtUserInterface::AskFileName(const FileDialogRequest& request) {
     if (m_nextFileAnswer) {
         std::optional<std::string> answer = std::move(m_nextFileAnswer);

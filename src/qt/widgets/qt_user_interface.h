@@ -64,6 +64,7 @@ class QtUserInterface : public UserInterface {
 
     // UserInterface
     void ShowMessageBox(const std::string& text) override;
+    void ShowMessageBoxWithDetail(const std::string& text, const std::string& detail) override;
     std::optional<std::string> AskFileName(const FileDialogRequest& request) override;
     std::unique_ptr<DialogView> CreateModelessDialog(int templateId,
                                                      DialogHandler& handler) override;

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -130,14 +131,27 @@ bool Deflate(libdeflate_compressor* compressor, const std::uint8_t* data, std::s
     return used > 0;
 }
 
+constexpr const char* kOutOfMemory = "out of memory";
+
+// zlib's words for what stopped it.
+std::string ZlibReason(const z_stream& stream, int result) {
+    if (stream.msg != nullptr) {
+        return stream.msg;
+    }
+    return result == Z_MEM_ERROR ? kOutOfMemory : zError(result);
+}
+
 // libdeflate ends every stream with a final block. For a piece that more
 // follow, that block's "final" bit is cleared and an empty stored block
 // brings the piece to a byte boundary, as parallel gzip tools join their
 // pieces. zlib's inflate, stopping at every block boundary, tells where the
-// last block starts and how many bits of the last byte are unused.
-bool JoinableEnd(FileBytes& deflated, std::size_t rawSize) {
+// last block starts and how many bits of the last byte are unused. False
+// with the reason when the piece cannot be joined.
+bool JoinableEnd(FileBytes& deflated, std::size_t rawSize, std::string& why) {
     z_stream stream = {};
-    if (inflateInit2(&stream, -15) != Z_OK) {
+    const int started = inflateInit2(&stream, -15);
+    if (started != Z_OK) {
+        why = "zlib cannot start: " + ZlibReason(stream, started);
         return false;
     }
     std::unique_ptr<std::uint8_t[]> sink(new (std::nothrow) std::uint8_t[1 << 16]);
@@ -168,8 +182,15 @@ bool JoinableEnd(FileBytes& deflated, std::size_t rawSize) {
         lastHeaderBit = unused > 0 ? 8 - unused : 0;
     }
     const bool whole = unusedAtEnd >= 0 && stream.total_out == rawSize;
+    if (!sink) {
+        why = kOutOfMemory;
+    } else if (result != Z_OK && result != Z_STREAM_END) {
+        why = "a deflated piece does not inflate back: " + ZlibReason(stream, result);
+    } else if (!whole || deflated.empty()) {
+        why = "a deflated piece does not inflate back to its rows";
+    }
     inflateEnd(&stream);
-    if (!whole || deflated.empty()) {
+    if (!why.empty()) {
         return false;
     }
     deflated[lastHeaderByte] &= static_cast<std::uint8_t>(~(1u << lastHeaderBit));
@@ -260,6 +281,16 @@ class PieceLine {
         return true;
     }
 
+    // The first failure's reason; later ones only follow from it.
+    void Fail(const std::string& why) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_failed) {
+            m_failed = true;
+            m_why = why;
+        }
+        m_changed.notify_all();
+    }
+
     // Hands in a deflated piece with the Adler-32 sum of its raw bytes.
     void Give(std::size_t piece, FileBytes out, std::uint32_t adler) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -274,13 +305,9 @@ class PieceLine {
         m_changed.notify_all();
     }
 
-    void Fail() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_failed = true;
-        m_changed.notify_all();
-    }
-
     bool Finished() const { return !m_failed && m_nextToWrite == m_pieces.count; }
+    // Why it did not finish; read after every thread is done.
+    const std::string& Why() const { return m_why; }
 
   private:
     struct Done {
@@ -323,6 +350,7 @@ class PieceLine {
     std::size_t m_nextToWrite = 0;
     std::uint32_t m_adler = 1;
     bool m_failed = false;
+    std::string m_why;
 };
 
 // One thread's share: filters and deflates pieces until none is left.
@@ -332,12 +360,19 @@ void DeflatePieces(const Bitmap& bitmap, const Pieces& pieces, int level, PieceL
     std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[pieces.Bytes(0)]);
     std::size_t piece = 0;
     FileBytes out;
+    std::string why;
     while (line.Take(piece, out)) {
         const std::size_t size = pieces.Bytes(piece);
         filter.Filter(pieces.FirstRow(piece), pieces.Rows(piece), filtered.get());
-        if (!Deflate(compressor.get(), filtered.get(), size, out) ||
-            (piece + 1 < pieces.count && !JoinableEnd(out, size))) {
-            line.Fail();
+        if (!Deflate(compressor.get(), filtered.get(), size, out)) {
+            line.Fail("libdeflate could not compress rows " +
+                      std::to_string(pieces.FirstRow(piece)) + " to " +
+                      std::to_string(pieces.FirstRow(piece) + pieces.Rows(piece) - 1) +
+                      " into the room it asked for");
+            return;
+        }
+        if (piece + 1 < pieces.count && !JoinableEnd(out, size, why)) {
+            line.Fail(why);
             return;
         }
         line.Give(piece, std::move(out), libdeflate_adler32(1, filtered.get(), size));
@@ -389,15 +424,17 @@ bool EncodePng(const Bitmap& bitmap, FileBytes& file, std::string& why) {
             try {
                 DeflatePieces(bitmap, pieces, level, line);
             } catch (const std::bad_alloc&) {
-                line.Fail();
+                line.Fail(kOutOfMemory);
+            } catch (const std::exception& error) {
+                line.Fail(error.what());
             }
         });
         if (!line.Finished()) {
-            return Fail(why, "encoding the PNG file failed: out of memory");
+            return Fail(why, "encoding the PNG file failed: " + line.Why());
         }
         PutChunk(file, "IEND", nullptr, 0);
     } catch (const std::bad_alloc&) {
-        return Fail(why, "encoding the PNG file failed: out of memory");
+        return Fail(why, std::string("encoding the PNG file failed: ") + kOutOfMemory);
     }
     return true;
 }
