@@ -4,11 +4,14 @@
 // proposed name and the kept settings.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <mutex>
 
 #include "core/filter/filter_engine.h"
 #include "logic/app/registry_key.h"
 #include "logic/design/design_names.h"
+#include "logic/design/design_worker.h"
 #include "logic/design/designer_commands.h"
 #include "logic/picture/picture_window.h"
 #include "support/dialog_session.h"
@@ -194,6 +197,51 @@ TEST_F(DesignerCommandsTest, UseProposesTheDesignsNameAndRemembersTheFolder) {
     EXPECT_EQ(Messages(),
               (std::vector<std::string>{"The low edge (0.4) must lie below the high edge (0.3)."}));
     EXPECT_EQ(m_ui.fileRequests.size(), 3u);
+}
+
+TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
+    std::mutex mutex;
+    std::deque<std::function<void()>> posted;
+    std::vector<int> shown;
+    {
+        DesignWorker worker(
+            [&](std::function<void()> call) {
+                std::lock_guard<std::mutex> lock(mutex);
+                posted.push_back(std::move(call));
+            },
+            [&](std::shared_ptr<const DesignOutcome> outcome) {
+                shown.push_back(outcome->request);
+            });
+        for (int request = 1; request <= 20; ++request) {
+            worker.Request("lowpass:taps=" + std::to_string(2 * request + 1) + ",cutoff=0.1",
+                           request);
+        }
+        const std::shared_ptr<const DesignOutcome> last = worker.Settle();
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->request, 20);
+        EXPECT_EQ(last->filter.taps.size(), 41u);
+        EXPECT_FALSE(worker.IsBusy());
+        // The user-interface thread runs what was posted: requests in order, the last one 20.
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.swap(posted);
+        }
+        for (auto& call : calls) {
+            call();
+        }
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_EQ(shown.back(), 20);
+        worker.Request("box:taps=5", 21);
+        worker.Settle();
+    }
+    // Posted after the worker is gone: nothing happens.
+    const std::size_t before = shown.size();
+    for (auto& call : posted) {
+        call();
+    }
+    EXPECT_EQ(shown.size(), before);
 }
 
 TEST_F(DesignerCommandsTest, KeepsDesignViewAndSwitchInItsOwnSettings) {

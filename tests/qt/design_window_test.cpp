@@ -291,11 +291,13 @@ TEST(DesignerPlacement, BesideTheMainDialogWhereTheScreenHasRoom) {
     } cases[] = {
         {"room on the right", {20, 40, 500, 300}, {528, 40, 1060, 680}},
         {"room on the left only", {1090, 400, 500, 300}, {22, 320, 1060, 680}},
-        {"neither: the roomier side, narrowed", {250, 40, 500, 300}, {758, 40, 842, 680}},
-        {"neither, not below the minimum", {550, 40, 500, 300}, {900, 40, 700, 680}},
+        {"neither: the roomier side, narrowed and full height",
+         {550, 40, 500, 300},
+         {1058, 0, 542, 1000}},
+        {"neither, not below the narrowest", {300, 40, 1000, 300}, {1180, 0, 420, 1000}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PlaceBeside(c.owner, wanted, 700, screen, 8), c.expected) << c.what;
+        EXPECT_EQ(PlaceBeside(c.owner, wanted, 420, screen, 8), c.expected) << c.what;
     }
 }
 

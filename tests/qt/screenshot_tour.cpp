@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     std::string why;
     ParseDesign("kaiser-lowpass:pass=0.1,stop=0.15,atten=60", params, why);
     designer->SetDesign(params);
+    designer->SetStacked(false);  // wide enough here for the plots beside the parameters
     designer->resize(1000, 620);
     designer->move(10, 10);
     Settle();

@@ -127,15 +127,15 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     setWindowTitle("Vellum - Filter Designer");
     m_commands.SetView(this);
 
-    auto* splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(BuildParameters());
-    splitter->addWidget(BuildPlots());
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->addWidget(BuildParameters());
+    m_splitter->addWidget(BuildPlots());
     m_spectrum = new DesignSpectrum(*m_response, target, this);
     m_plotTopRow->insertWidget(2, m_spectrum->Toggles());
     connect(this, &DesignWindow::OutcomeShown, m_spectrum, &DesignSpectrum::Refresh);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
 
     m_use = new QPushButton("Use...");
     m_use->setObjectName("use");
@@ -182,7 +182,7 @@ DesignWindow::DesignWindow(UserInterface& ui, DesignTarget* target)
     new QShortcut(QKeySequence::HelpContents, this, [&ui] { OpenHelp(ui, kHelpDesigner); });
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(buttons);
 
     m_fixedPoint = new FixedPointGroup;
@@ -396,11 +396,17 @@ QWidget* DesignWindow::BuildPlots() {
 
     connect(m_view, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_response->SetMode(static_cast<ResponseView::Mode>(index));
-        m_commands.SetViewName(kViewNames[std::clamp(index, 0, 4)]);
+        m_commands.SetViewName(
+            kViewNames[std::clamp(index, 0, static_cast<int>(std::size(kViewNames)) - 1)]);
     });
     connect(m_response, &ResponseView::Readout, this,
             [this](const QString& text) { m_readout->setText(text.isEmpty() ? " " : text); });
     return panel;
+}
+
+void DesignWindow::SetStacked(bool stacked) {
+    m_splitter->setOrientation(stacked ? Qt::Vertical : Qt::Horizontal);
+    m_splitter->widget(0)->setMinimumWidth(stacked ? 0 : 360);
 }
 
 void DesignWindow::AddControlGroup(QWidget* group) {

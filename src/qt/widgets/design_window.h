@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QVBoxLayout;
 
 namespace vellum {
@@ -63,6 +64,11 @@ class DesignWindow : public QWidget, private DesignerView {
     // picture" and the design's notes).
     void AddControlGroup(QWidget* group);
 
+    // The plots below the parameters instead of beside them, for a narrow
+    // window; no narrower than this then.
+    static constexpr int kNarrowestStacked = 420;
+    void SetStacked(bool stacked);
+
     void Use() { m_commands.Use(); }
     void SaveAs() { m_commands.SaveAs(); }
     void SaveSettings() { m_commands.SaveSettings(); }
@@ -89,6 +95,7 @@ class DesignWindow : public QWidget, private DesignerView {
     DesignerCommands m_commands;
     bool m_filling = false;  // the controls are being set from a design
 
+    QSplitter* m_splitter = nullptr;
     QVBoxLayout* m_panelLayout = nullptr;
     QFormLayout* m_form = nullptr;
     QComboBox* m_type = nullptr;

@@ -63,11 +63,12 @@ WindowRect OuterRectOf(const QWidget& window) {
                       frame.top() + frame.height()};
 }
 
-QRect PlaceBeside(const QRect& owner, const QSize& wanted, int minimumWidth, const QRect& available,
+QRect PlaceBeside(const QRect& owner, const QSize& wanted, int narrowest, const QRect& available,
                   int gap) {
     const int rightRoom = available.right() - owner.right() - gap;
     const int leftRoom = owner.left() - gap - available.left();
     int width = std::min(wanted.width(), available.width());
+    int height = std::min(wanted.height(), available.height());
     int x = 0;
     if (rightRoom >= width) {
         x = owner.right() + 1 + gap;
@@ -75,27 +76,27 @@ QRect PlaceBeside(const QRect& owner, const QSize& wanted, int minimumWidth, con
         x = owner.left() - gap - width;
     } else {
         const bool right = rightRoom >= leftRoom;
-        width = std::clamp(std::max(rightRoom, leftRoom), std::min(minimumWidth, width), width);
+        width = std::clamp(std::max(rightRoom, leftRoom), std::min(narrowest, width), width);
+        height = available.height();
         x = right ? available.right() + 1 - width : available.left();
     }
-    const int height = std::min(wanted.height(), available.height());
     const int y = std::clamp(owner.top(), available.top(), available.bottom() + 1 - height);
     return QRect(x, y, width, height);
 }
 
-void ShowBeside(QWidget& window, const QWidget& owner) {
+bool PlaceBesideOwner(QWidget& window, const QWidget& owner, int narrowest) {
     const QScreen* screen = owner.screen();
     if (screen == nullptr) {
-        return;
+        return false;
     }
     // The window has no frame before it is shown: take the owner's.
     const QSize frame = owner.frameGeometry().size() - owner.geometry().size();
     const QSize wanted = window.size() + frame;
-    const int minimumWidth = window.minimumSizeHint().width() + frame.width();
-    const QRect place =
-        PlaceBeside(owner.frameGeometry(), wanted, minimumWidth, screen->availableGeometry(), 8);
+    const QRect place = PlaceBeside(owner.frameGeometry(), wanted, narrowest + frame.width(),
+                                    screen->availableGeometry(), 8);
     window.resize(place.size() - frame);
     window.move(place.topLeft());
+    return place.width() < wanted.width();
 }
 
 }  // namespace vellum

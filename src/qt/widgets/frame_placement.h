@@ -18,13 +18,15 @@ WindowRect OuterRectOf(const QWidget& window);
 
 // Where a window of outer size `wanted` goes beside the window `owner` (an
 // outer rectangle) on the screen area `available`, `gap` pixels apart: right
-// of the owner where it fits, else left of it; where neither side has room,
-// on the roomier side against the screen's edge, narrowed to that side's
-// room but not below `minimumWidth`, so it covers as little of the owner as
-// it can. The top follows the owner's, inside the screen.
-QRect PlaceBeside(const QRect& owner, const QSize& wanted, int minimumWidth, const QRect& available,
+// of the owner where it fits, else left of it. Where neither side has room,
+// the roomier side, the window as narrow as that side (down to `narrowest`)
+// and as tall as the screen, against the screen's edge: it then covers as
+// little of the owner as it can. The top follows the owner's, inside the
+// screen.
+QRect PlaceBeside(const QRect& owner, const QSize& wanted, int narrowest, const QRect& available,
                   int gap);
-// Puts `window` beside `owner` on the owner's screen, before it is first shown.
-void ShowBeside(QWidget& window, const QWidget& owner);
+// Puts `window` beside `owner` on the owner's screen, before it is first
+// shown; true when it had to be narrower than its size.
+bool PlaceBesideOwner(QWidget& window, const QWidget& owner, int narrowest);
 
 }  // namespace vellum

@@ -238,7 +238,10 @@ void QtUserInterface::OpenDesigner() {
         m_designer = new DesignWindow(*this, target);
         m_designer->setWindowIcon(m_icon);
         if (m_main && m_main->isVisible()) {
-            ShowBeside(*m_designer, *m_main);
+            // Too narrow beside the dialog for plots beside the parameters:
+            // the plots go below them.
+            m_designer->SetStacked(
+                PlaceBesideOwner(*m_designer, *m_main, DesignWindow::kNarrowestStacked));
         }
     }
     m_designer->show();
