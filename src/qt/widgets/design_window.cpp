@@ -24,8 +24,8 @@
 #include "logic/app/help.h"
 #include "logic/app/user_interface.h"
 #include "logic/design/tap_file_commands.h"
-#include "qt/widgets/fixed_point_group.h"
 #include "qt/widgets/design_spectrum.h"
+#include "qt/widgets/fixed_point_group.h"
 #include "qt/widgets/response_view.h"
 #include "qt/widgets/taps_view.h"
 

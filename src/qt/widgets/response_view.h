@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QPainterPath>
 #include <QColor>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 #include <vector>
