@@ -92,6 +92,11 @@ class PictureViewTest : public MainDialogFixture {
                                m_dir.Write("lopsided.txt", "0.1\n0.5\n0.2\n-0.3\n0.6\n")};
         Click(kIdLoadPicture);
         Click(kIdSelectFilter);
+        FindWindow();
+    }
+
+    // Every load makes a new picture window.
+    void FindWindow() {
         ASSERT_NE(m_dialog.GetPictureWnd(), nullptr);
         m_window = dynamic_cast<PictureWindow*>(m_dialog.GetPictureWnd()->GetWindow());
         ASSERT_NE(m_window, nullptr);
@@ -489,7 +494,7 @@ TEST_F(DesignPreviewTest, PreviewEqualsUseThenApplyByteForByte) {
         SCOPED_TRACE(c.design);
         m_prompter->answers.push_back(m_dir.File("noisy.bmp"));
         Click(kIdLoadPicture);
-        FitClientToPicture();
+        FindWindow();
         Click(c.matrix);
         if (c.channelOff)
             Click(c.channelOff);
