@@ -45,14 +45,9 @@ void CVellumDlg::OnLoadPicture() {
     if (!ReadPictureFile(*chosen, fresh)) {
         return;
     }
-    m_picture = std::move(fresh);
     m_pictureLoaded = true;
     m_pictureFileName = *chosen;
-    RenewEngine();
-    m_undo.Clear();
-    m_undo.Push(m_picture);
-    HidePictureWindow();
-    ShowPictureWindow();
+    ShowFreshPicture(std::move(fresh));
 }
 
 void CVellumDlg::OnReloadPicture() {
@@ -64,6 +59,10 @@ void CVellumDlg::OnReloadPicture() {
     if (!ReadPictureFile(m_pictureFileName, fresh)) {
         return;
     }
+    ShowFreshPicture(std::move(fresh));
+}
+
+void CVellumDlg::ShowFreshPicture(Bitmap&& fresh) {
     m_picture = std::move(fresh);
     RenewEngine();
     m_undo.Clear();
