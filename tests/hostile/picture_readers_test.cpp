@@ -20,7 +20,7 @@
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
 #include "core/project/project_file.h"
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 #include "support/process_status.h"
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 
 #include <jpeglib.h>
 #include <zlib.h>
