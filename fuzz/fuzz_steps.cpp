@@ -22,6 +22,7 @@
 #include "logic/effects/coring_dlg.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/effects/median_dlg.h"
+#include "support/dialog_probe.h"
 #include "support/fake_ui.h"
 
 using namespace vellum;
@@ -118,11 +119,11 @@ void AnswerNext(FakeUi& ui, const std::string& path) {
 }
 
 void CheckState(const CVellumDlg& dialog, int step) {
-    const UndoHistory& undo = dialog.GetUndo();
+    const UndoHistory& undo = Probe(dialog).GetUndo();
     if (undo.GetCurrent() > undo.GetLast() || undo.GetLast() > undo.GetCapacity()) {
         std::abort();
     }
-    if (dialog.IsPictureLoaded() && dialog.GetPicture().GetBitsPerPixel() != 32) {
+    if (Probe(dialog).IsPictureLoaded() && Probe(dialog).GetPicture().GetBitsPerPixel() != 32) {
         std::abort();
     }
     (void)step;

@@ -29,6 +29,7 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
+#include "support/dialog_probe.h"
 #include "support/temp_dir.h"
 
 using namespace vellum;
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
     click(kIdLoadPicture);  // opens the picture window
     click(kIdSelectFilter);
     click(kIdHidePicture);
-    if (!dialog.IsPictureLoaded() || dialog.GetFilterSpec().GetLength() != 5) {
+    if (!Probe(dialog).IsPictureLoaded() || dialog.GetFilterSpec().GetLength() != 5) {
         std::fprintf(stderr, "the picture or the filter did not load\n");
         return 2;
     }
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         "picture window", cycles,
         [&](int i) {
             click(kIdShowPicture);
-            CPicWnd* window = dialog.GetPictureWnd();
+            CPicWnd* window = Probe(dialog).GetPictureWnd();
             if (!window)
                 return false;
             if (i % 2 == 0) {
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
                 static_cast<PictureWindow*>(window->GetWindow())->close();
                 Settle();
             }
-            return dialog.GetPictureWnd() == nullptr;
+            return Probe(dialog).GetPictureWnd() == nullptr;
         },
         paints.picture);
 
@@ -187,10 +188,10 @@ int main(int argc, char** argv) {
         "frequency plot", cycles,
         [&](int) {
             click(kIdDisplayFilter);
-            if (!dialog.GetFrequencyWnd())
+            if (!Probe(dialog).GetFrequencyWnd())
                 return false;
             click(kIdDisplayFilter);
-            return dialog.GetFrequencyWnd() == nullptr;
+            return Probe(dialog).GetFrequencyWnd() == nullptr;
         },
         paints.plot);
 
