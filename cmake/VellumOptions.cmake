@@ -28,10 +28,12 @@ function(vellum_test_layer OUT)
 endfunction()
 
 # Adds a GoogleTest executable and registers its tests with CTest, labelled
-# with their layer.
-#   vellum_add_test(NAME name SOURCES a.cpp b.cpp LIBS vellum_core)
+# with their layer and any further LABELS; tests that share a RESOURCE_LOCK
+# never run at the same time.
+#   vellum_add_test(NAME name SOURCES a.cpp b.cpp LIBS vellum_core
+#                   [LABELS more] [RESOURCE_LOCK name])
 function(vellum_add_test)
-    cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} vellum_test_support GTest::gtest_main
                                               GTest::gmock)
@@ -40,4 +42,18 @@ function(vellum_add_test)
     vellum_test_layer(layer)
     gtest_discover_tests(${ARG_NAME} DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${layer})
+    if(ARG_LABELS OR ARG_RESOURCE_LOCK)
+        # gtest_discover_tests flattens a list among its PROPERTIES, so these
+        # come from a file CTest reads after the discovered test list.
+        set(properties "LABELS \"${layer};${ARG_LABELS}\"")
+        if(ARG_RESOURCE_LOCK)
+            string(APPEND properties " RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
+        endif()
+        set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_properties.cmake)
+        file(WRITE ${properties_file}
+             "if(${ARG_NAME}_TESTS)\n"
+             "    set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES ${properties})\n"
+             "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+    endif()
 endfunction()

@@ -38,11 +38,23 @@ class ManyMachinesTest : public CliTest {
                   0);
     }
 
-    // vellum-cli is found on the PATH, as on every machine of a recipe.
-    RunSetting WithCliOnPath(std::vector<std::pair<std::string, std::string>> more = {}) {
-        const std::string cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string();
+    // vellum-cli is found on the PATH, as on every machine of a recipe, and
+    // GNU parallel keeps its own files in the test's folder.
+    RunSetting WithCliOnPath(
+        std::vector<std::pair<std::string, std::string>> more = {},
+        const std::string& cliFolder = fs::path(VELLUM_CLI_PATH).parent_path().string()) {
         more.emplace_back("PATH", cliFolder + ":" + std::getenv("PATH"));
+        more.emplace_back("HOME", m_dir.File("home"));
         return RunSetting{more, "", false};
+    }
+
+    // A folder whose vellum-cli cannot run a batch at all.
+    std::string BrokenCliFolder() {
+        fs::create_directories(m_dir.File("broken-cli"));
+        m_dir.Write("broken-cli/vellum-cli",
+                    "#!/bin/sh\necho 'vellum-cli: cannot start' >&2\nexit 2\n");
+        fs::permissions(m_dir.File("broken-cli/vellum-cli"), fs::perms::owner_all);
+        return m_dir.File("broken-cli");
     }
 
     void ExpectTheBatchOutputs(const std::string& folder) {
@@ -77,6 +89,33 @@ TEST_F(ManyMachinesTest, GnuParallelRecipeRunsOnThisMachine) {
     }
     EXPECT_EQ(files, 4);
     EXPECT_TRUE(fs::exists(m_dir.File("photos/sub/c.bmp")));
+    for (const auto& entry : fs::directory_iterator(m_dir.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("vellum-parts"), std::string::npos);
+    }
+
+    // A batch that cannot run at all, or a job that never comes back from a
+    // machine that cannot be reached, leaves a line for each of its pictures.
+    const RunResult notRun =
+        RunProgram("bash", {kRecipes + "parallel-batch.sh", "list.txt", "recipe.vlp", "out3", ":"},
+                   WithCliOnPath({{"PER_JOB", "3"}}, BrokenCliFolder()));
+    EXPECT_EQ(notRun.status, 1);
+    EXPECT_NE(notRun.err.find("vellum-cli: cannot start"), std::string::npos) << notRun.err;
+    EXPECT_EQ(Text(m_dir.File("out3/failures.txt")),
+              "photos/a.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/broken.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/b.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/sub/c.bmp: not processed: vellum-cli ended with status 2\n");
+    const RunResult unreachable =
+        RunProgram("bash",
+                   {kRecipes + "parallel-batch.sh", "list.txt", "recipe.vlp", "out4",
+                    "1/ssh -F none -o BatchMode=yes -p 1 127.0.0.1"},
+                   WithCliOnPath({{"PER_JOB", "3"}}));
+    EXPECT_EQ(unreachable.status, 1);
+    EXPECT_EQ(Text(m_dir.File("out4/failures.txt")),
+              "photos/a.bmp: not processed: its job did not come back\n"
+              "photos/broken.bmp: not processed: its job did not come back\n"
+              "photos/b.bmp: not processed: its job did not come back\n"
+              "photos/sub/c.bmp: not processed: its job did not come back\n");
 
     // Names that would meet in OUTDIR are refused before anything runs.
     WritePicture("other/a.bmp", 4, 4);
@@ -121,6 +160,22 @@ TEST_F(ManyMachinesTest, SlurmScriptParsesAndRunsAsOneArrayTask) {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
         EXPECT_TRUE(fs::exists(m_dir.File(std::string("out/") + name))) << name;
     }
+    EXPECT_TRUE(fs::is_empty(m_dir.File("scratch")));
+
+    // A batch that cannot run at all: its message on standard output (the
+    // task's .out file), a failure line for each picture.
+    const RunResult notRun = RunProgram("bash", {kRecipes + "slurm-batch.sbatch"},
+                                        WithCliOnPath({{"SLURM_ARRAY_TASK_ID", "3"},
+                                                       {"SLURM_ARRAY_JOB_ID", "78"},
+                                                       {"TMPDIR", m_dir.File("scratch")}},
+                                                      BrokenCliFolder()));
+    EXPECT_EQ(notRun.status, 2);
+    EXPECT_EQ(notRun.out, "vellum-cli: cannot start\n");
+    EXPECT_EQ(notRun.err,
+              "photos/a.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/broken.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/gone.bmp: not processed: vellum-cli ended with status 2\n"
+              "photos/b.bmp: not processed: vellum-cli ended with status 2\n");
     EXPECT_TRUE(fs::is_empty(m_dir.File("scratch")));
 }
 
