@@ -75,23 +75,6 @@ bool WritePpm(const Bitmap& picture, const std::string& path) {
     return std::fclose(file) == 0 && written;
 }
 
-// The whole file in one read into a block of its size.
-bool ReadFileAtOnce(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool read = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = read ? std::ftell(file) : -1;
-    read = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        bytes.resize(static_cast<std::size_t>(size));
-        read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return read;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,12 +98,8 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        std::vector<std::uint8_t> bytes;
-        if (!ReadFileAtOnce(input, bytes)) {
-            std::fprintf(stderr, "%s cannot be read\n", input.c_str());
-            return 1;
-        }
-        PictureReader().ReadMemory(bytes.data(), bytes.size(), input, picture);
+        // As the program reads a file: PNG and BMP files have ways of their own.
+        PictureReader().ReadFile(input, picture);
         if (!WritePpm(picture, output)) {
             std::fprintf(stderr, "%s cannot be written\n", output.c_str());
             return 1;

@@ -2,8 +2,8 @@
 // Feeds arbitrary bytes to the picture reader, which recognises the type by
 // content and so reaches every decoder. A picture that loads is read whole
 // once, so a row table entry that points outside the block shows. A BMP
-// file, which is read from disk piece by piece, is read from a file too and
-// must come out the same.
+// or PNG file, which is read from disk in a way of its own, is read from a
+// file too and must come out the same.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -66,7 +66,9 @@ bool SamePixels(const Bitmap& a, const Bitmap& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bitmap bitmap;
     const std::string error = ReadFromMemory(data, size, bitmap);
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+    // BMP and PNG files are read from disk in a way of their own.
+    if ((size >= 2 && data[0] == 'B' && data[1] == 'M') ||
+        (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)) {
         Bitmap fromFile;
         if (ReadFromFile(data, size, fromFile) != error ||
             (error.empty() && !SamePixels(bitmap, fromFile))) {

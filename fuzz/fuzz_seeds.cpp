@@ -48,6 +48,23 @@ int main(int argc, char** argv) {
     Write(pictures, "jpeg_20_scans.jpg", JpegWithScans(20));
     Write(pictures, "tiff_40_bogus_tags.tif", TiffWithBogusTags(40));
     Write(pictures, "small_progressive.jpg", SmallJpeg(true));
+    // Plain PNG files, which the quick reader takes: every row filter, RGB
+    // and RGBA, the image data in one chunk or cut into several.
+    for (const bool rgba : {false, true}) {
+        for (int filter = 0; filter <= 5; ++filter) {
+            for (const std::size_t split :
+                 {std::size_t{1} << 20, std::size_t{40}, std::size_t{7}}) {
+                PlainPngSpec spec;
+                spec.rgba = rgba;
+                spec.filter = filter;
+                spec.split = split;
+                Write(pictures,
+                      std::string("plain_") + (rgba ? "rgba" : "rgb") + "_filter" +
+                          std::to_string(filter) + "_split" + std::to_string(split) + ".png",
+                      PlainPng(spec));
+            }
+        }
+    }
     // One small file of every format the reader recognises.
     for (const PictureFormat& format : PictureFormats()) {
         const Bytes sample = SamplePictureFile(format.name);

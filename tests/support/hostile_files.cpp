@@ -82,6 +82,8 @@ Bitmap Gradient(int width, int height) {
     return bitmap;
 }
 
+}  // namespace
+
 void PngChunk(Bytes& out, const char* type, const Bytes& body) {
     PutBig32(out, static_cast<std::uint32_t>(body.size()));
     Bytes typed(type, type + 4);
@@ -89,6 +91,41 @@ void PngChunk(Bytes& out, const char* type, const Bytes& body) {
     Append(out, typed);
     PutBig32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), typed.size())));
 }
+
+Bytes PlainPng(const PlainPngSpec& spec) {
+    const std::size_t channels = spec.rgba ? 4 : 3;
+    Bytes raw;
+    for (int y = 0; y < spec.height; ++y) {
+        raw.push_back(static_cast<std::uint8_t>(y == spec.badFilterRow ? 9
+                                                : spec.filter == 5     ? y % 5
+                                                                       : spec.filter));
+        for (std::size_t i = 0; i < channels * spec.width; ++i) {
+            raw.push_back(static_cast<std::uint8_t>((i * 7 + y * 13) ^ (i * y >> 3)));
+        }
+    }
+    uLongf packedSize = compressBound(raw.size());
+    Bytes packed(packedSize);
+    compress2(packed.data(), &packedSize, raw.data(), raw.size(), 6);
+    packed.resize(packedSize);
+
+    Bytes file = FromSignature(kPngSignature);
+    Append(file, {'\r', '\n', 0x1A, '\n'});
+    Bytes header;
+    PutBig32(header, static_cast<std::uint32_t>(spec.width));
+    PutBig32(header, static_cast<std::uint32_t>(spec.height));
+    Append(header, {8, spec.rgba ? 6 : 2, 0, 0, 0});
+    PngChunk(file, "IHDR", header);
+    Append(file, spec.beforeData);
+    for (std::size_t at = 0; at < packed.size(); at += spec.split) {
+        const std::size_t length = std::min(spec.split, packed.size() - at);
+        PngChunk(file, "IDAT", Bytes(packed.begin() + at, packed.begin() + at + length));
+    }
+    Append(file, spec.beforeEnd);
+    PngChunk(file, "IEND", {});
+    return file;
+}
+
+namespace {
 
 // A PNG whose header claims width x height at 8-bit RGB, with one small
 // compressed row.
@@ -420,6 +457,19 @@ std::vector<HostileFile> HostilePictureFiles() {
         spec.masks = {0xF800, 0x07E0, 0x001F};
         spec.pixels = {0, 0, 0, 0, 0x00, 0xF8, 0, 0};  // top-left pure red
         add(Loads("bmp_565.bmp", spec.Build(), 2, 2, 0xFF0000));
+        // Alpha bit fields in a 52-byte header, which has no room for the
+        // alpha mask: the first pixel must not be taken for it.
+        spec = TwoByTwo(24);
+        spec.headerSize = 52;
+        spec.bits = 32;
+        spec.compression = 6;
+        spec.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+        spec.pixels = Bytes(16, 0);
+        spec.pixels[2] = 0xFF;  // the first stored pixel: 0x00FF0000
+        spec.pixels[10] = 0xFF;
+        add(Loads("bmp_52_header_alpha_fields.bmp", spec.Build(), 2, 2, 0xFF0000));
+        spec.pixels.clear();
+        add(Refused("bmp_52_header_alpha_fields_no_pixels.bmp", spec.Build()));
     }
 
     // PCX.

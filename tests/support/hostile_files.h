@@ -53,4 +53,21 @@ Bytes JpegWithScans(int scans);
 // A 1 x 1 grey TIFF whose one directory also holds `bogus` unknown tags.
 Bytes TiffWithBogusTags(int bogus);
 
+// A chunk of a PNG file: length, type, body and checksum.
+void PngChunk(Bytes& out, const char* type, const Bytes& body);
+
+// An 8-bit RGB or RGBA PNG file without interlacing, built by hand: made-up
+// bytes under each row's filter, the zlib stream cut into image data chunks.
+struct PlainPngSpec {
+    int width = 13;
+    int height = 9;
+    bool rgba = false;
+    int filter = 5;                            // 0 to 4; 5 takes them in turn
+    std::size_t split = std::size_t{1} << 30;  // bytes of an image data chunk
+    int badFilterRow = -1;                     // this row's filter byte is 9
+    Bytes beforeData;                          // whole chunks between the header and the image data
+    Bytes beforeEnd;                           // whole chunks before the end chunk
+};
+Bytes PlainPng(const PlainPngSpec& spec);
+
 }  // namespace vellum

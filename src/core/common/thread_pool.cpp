@@ -38,6 +38,40 @@ int DefaultThreadCount() {
 
 std::atomic<int> g_override{0};
 
+// Set while this thread runs a part: a ParallelFor from inside a part runs
+// its parts right here, since the caller's pool is busy with the outer job.
+thread_local bool t_inPart = false;
+
+// Runs one part with t_inPart set; true when it threw, the exception then in
+// `error` unless an earlier one is there.
+bool RunPart(const std::function<void(int)>& work, int part, std::exception_ptr& error) {
+    const bool outer = t_inPart;
+    t_inPart = true;
+    bool threw = false;
+    try {
+        work(part);
+    } catch (...) {
+        threw = true;
+        if (!error) {
+            error = std::current_exception();
+        }
+    }
+    t_inPart = outer;
+    return threw;
+}
+
+// Every part on this thread, in order; the first exception afterwards, as
+// the pool does it.
+void RunHere(int parts, const std::function<void(int)>& work) {
+    std::exception_ptr error;
+    for (int part = 0; part < parts; ++part) {
+        RunPart(work, part, error);
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
 // Workers sleep until a job is posted, take parts from a shared counter and
 // count the finished parts; the caller takes parts as well and then waits.
 class Pool {
@@ -98,14 +132,13 @@ class Pool {
     int TakeParts() {
         int finished = 0;
         for (int part = m_next.fetch_add(1); part < m_parts; part = m_next.fetch_add(1)) {
-            try {
-                (*m_work)(part);
-            } catch (...) {
-                // Nothing may leave a worker thread: the first error waits
-                // for the caller, which throws it once every part is over.
+            // Nothing may leave a worker thread: the first error waits for
+            // the caller, which throws it once every part is over.
+            std::exception_ptr error;
+            if (RunPart(*m_work, part, error)) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (!m_error) {
-                    m_error = std::current_exception();
+                    m_error = error;
                 }
             }
             ++finished;
@@ -179,10 +212,8 @@ void ParallelFor(int parts, const std::function<void(int part)>& work) {
         return;
     }
     const int threads = ThreadCount() < parts ? ThreadCount() : parts;
-    if (threads <= 1) {
-        for (int part = 0; part < parts; ++part) {
-            work(part);
-        }
+    if (threads <= 1 || t_inPart) {
+        RunHere(parts, work);
         return;
     }
     ThePool().Run(parts, threads, work);

@@ -25,8 +25,9 @@ void SetThreadCount(int count);
 
 // Runs work(part) for part = 0 .. parts - 1, each once, spread over the
 // threads; parts run in no particular order. When parts throw, every part
-// still runs and the first exception is thrown here afterwards (on one
-// thread, the first throw ends the loop).
+// still runs and the first exception is thrown here afterwards, on one
+// thread as on several. A call from inside a part runs all its parts on
+// that part's thread.
 void ParallelFor(int parts, const std::function<void(int part)>& work);
 
 // Runs work(first, count) over parts of 0 .. total - 1 (rows or samples),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/design/design_filter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/common/c_format.h"
@@ -11,6 +12,9 @@
 namespace vellum {
 
 namespace {
+
+// Twice its square must stay a normal number for the Gaussian's exponents.
+constexpr double kMinSigma = 1e-150;
 
 std::string Number(double value) {
     return ShortestNumber(value);
@@ -193,6 +197,11 @@ bool DesignPicture(const DesignParams& params, DesignedFilter& filter, std::stri
             "Sigma must lie above 0 and at most 1000 samples (" + Number(params.sigma) + " given).";
         return false;
     }
+    if (params.sigma < kMinSigma) {
+        why = "Sigma must be at least 1e-150 samples (" + Number(params.sigma) +
+              " given); the Gaussian of a smaller one cannot be computed.";
+        return false;
+    }
     if (params.type == DesignType::kUnsharp && !(std::fabs(params.amount) <= 1000.0)) {
         why = "The amount must lie between -1000 and 1000 (" + Number(params.amount) + " given).";
         return false;
@@ -240,6 +249,11 @@ bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::strin
         case DesignType::kUnsharp:
             ok = DesignPicture(params, made, why);
             break;
+    }
+    if (ok && !std::all_of(made.taps.begin(), made.taps.end(),
+                           [](double tap) { return std::isfinite(tap); })) {
+        why = "The design gave a coefficient that is not a finite number.";
+        ok = false;
     }
     if (ok) {
         filter = std::move(made);

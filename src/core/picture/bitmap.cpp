@@ -58,7 +58,7 @@ void Bitmap::Create(int width, int height, std::uint16_t bitsPerPixel, bool hasA
 }
 
 bool Bitmap::TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha,
-                       std::string& why) {
+                       std::string& why, std::size_t spareBytes) {
     if (width < 0 || height < 0 || static_cast<std::int64_t>(width) * height > kMaxPicturePixels) {
         PictureSizeAllowed(width, height, why);
         return false;
@@ -68,7 +68,7 @@ bool Bitmap::TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool h
     const std::size_t blockSize =
         kInfoHeaderSize + paletteBytes + stride * static_cast<std::size_t>(height);
     // Large blocks come as untouched zero pages, so clearing is free.
-    LargeArray<std::uint8_t> block = MakeLargeArray<std::uint8_t>(blockSize);
+    LargeArray<std::uint8_t> block = MakeLargeArray<std::uint8_t>(blockSize + spareBytes);
     std::vector<std::uint8_t*> rows;
     if (block) {
         try {

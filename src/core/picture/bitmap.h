@@ -37,8 +37,10 @@ class Bitmap {
     // Throws CTextException when the block cannot be had.
     void Create(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha);
     // The same without throwing: false with the reason, the bitmap unchanged.
+    // `spareBytes` more are allocated after the rows, outside the block, for
+    // a decoder that needs room to work in place.
     bool TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool hasAlpha,
-                   std::string& why);
+                   std::string& why, std::size_t spareBytes = 0);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }

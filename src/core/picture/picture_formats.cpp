@@ -19,7 +19,7 @@ constexpr PictureFormat kFormats[] = {
     {"GIF",  IsGifFile,         nullptr,            nullptr,        "paintlib does not support gif.", nullptr,   nullptr},
     {"PICT", IsPictFile,        nullptr,            nullptr,        kUnknownFileType,                nullptr,    nullptr},
     {"JPEG", IsJpegFile,        ReadJpeg,           nullptr,        nullptr,                         EncodeJpeg, "jpg"},
-    {"PNG",  IsPngFile,         ReadPng,            nullptr,        nullptr,                         EncodePng,  "png"},
+    {"PNG",  IsPngFile,         ReadPng,            ReadPngFile,    nullptr,                         EncodePng,  "png"},
     {"EPS",  IsEpsWithTiffFile, ReadEpsTiffPreview, nullptr,        nullptr,                         nullptr,    nullptr},
     {"PCX",  IsPcxFile,         ReadPcx,            nullptr,        nullptr,                         nullptr,    nullptr},
     {"PGM",  IsPgmFile,         ReadPgm,            nullptr,        nullptr,                         nullptr,    nullptr},

@@ -39,25 +39,58 @@ TEST(ThreadPool, RunsEveryPartOnce) {
 // every other part has run. The parts take a little time each, so that every
 // thread runs some.
 TEST(ThreadPool, AThrowingPartReachesTheCallerAfterTheOthers) {
-    SetThreadCount(3);
     constexpr int kParts = 12;
-    for (int thrower = 0; thrower < kParts; ++thrower) {
-        std::vector<std::atomic<int>> runs(kParts);
-        EXPECT_THROW(ParallelFor(kParts,
-                                 [&](int part) {
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                     ++runs[part];
-                                     if (part == thrower) {
-                                         throw std::runtime_error("part");
-                                     }
-                                 }),
-                     std::runtime_error)
-            << "part " << thrower;
-        for (int part = 0; part < kParts; ++part) {
-            EXPECT_EQ(runs[part].load(), 1) << "part " << thrower << " threw, part " << part;
+    for (int threads : {1, 3}) {
+        SetThreadCount(threads);
+        for (int thrower = 0; thrower < kParts; ++thrower) {
+            std::vector<std::atomic<int>> runs(kParts);
+            EXPECT_THROW(ParallelFor(kParts,
+                                     [&](int part) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                         ++runs[part];
+                                         if (part == thrower) {
+                                             throw std::runtime_error("part");
+                                         }
+                                     }),
+                         std::runtime_error)
+                << threads << " threads, part " << thrower;
+            for (int part = 0; part < kParts; ++part) {
+                EXPECT_EQ(runs[part].load(), 1)
+                    << threads << " threads, part " << thrower << " threw, part " << part;
+            }
         }
     }
     SetThreadCount(0);
+}
+
+// A part that calls ParallelFor again, on the caller's thread or a worker,
+// runs the inner parts on its own thread instead of waiting for its pool.
+TEST(ThreadPool, ANestedCallRunsOnThePartsOwnThread) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        alarm(60);  // a caller waiting for itself ends the child
+        int failures = 0;
+        // A thread of the child's own, whose pool starts its workers here.
+        std::thread caller([&] {
+            SetThreadCount(3);
+            std::atomic<int> inner{0};
+            std::atomic<int> elsewhere{0};
+            ParallelFor(6, [&](int) {
+                const std::thread::id self = std::this_thread::get_id();
+                ParallelFor(4, [&](int) {
+                    ++inner;
+                    elsewhere += std::this_thread::get_id() != self;
+                });
+            });
+            failures = (inner != 24) + (elsewhere != 0);
+        });
+        caller.join();
+        _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 // Caps this process's address space 4 MiB above its present size: room for

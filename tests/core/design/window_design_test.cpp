@@ -159,6 +159,9 @@ TEST(DesignFailures, SayWhatIsWrongAndChangeNothing) {
         {"box:taps=1", "at least 3 taps"},
         {"gaussian:sigma=0.1", "has a single tap"},
         {"gaussian:sigma=0", "Sigma must lie above 0"},
+        // Squared, these sigmas are zero: every tap would be 0/0.
+        {"gaussian:sigma=1e-300,taps=3", "Sigma must be at least 1e-150"},
+        {"unsharp:sigma=1e-200,amount=1,taps=5", "Sigma must be at least 1e-150"},
         {"gaussian:sigma=200", "at most 1001 taps (1601 asked for)"},
         {"unsharp:sigma=1,amount=1e9", "amount must lie between"},
     };

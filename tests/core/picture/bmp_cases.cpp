@@ -83,6 +83,13 @@ void AddLoads(std::vector<DecoderCase>& cases) {
         Append(f.pixels, {0, 0});
         cases.push_back(Loads("Rgb565V2Header", f.Build(), 1, 1, {{0, 0, 255, 0, 255, 255}}));
     }
+    {  // alpha bit fields in a 52-byte header, which holds no alpha mask: the
+       // first pixel is not read as one (0x00FF0000 would overlap red)
+        BmpFile f;
+        f.headerSize = 52, f.bits = 32, f.compression = 6, f.masks = {0xFF0000, 0xFF00, 0xFF};
+        AppendLe32(f.pixels, 0x00FF0000);
+        cases.push_back(Loads("AlphaBitFieldsV2Header", f.Build(), 1, 1, {{0, 0, 0, 0, 255, 0}}));
+    }
     {  // 32 bits: the fourth byte is kept as stored
         BmpFile f;
         f.bits = 32, f.width = 2;

@@ -221,30 +221,43 @@ bool CheckCompression(BmpLayout& layout, std::string& why) {
     return true;
 }
 
+// The bit masks an info header holds itself, from its byte 40 on: the
+// 52-byte header has the three colour masks, the longer ones the alpha mask
+// too. The 40-byte header holds none; they follow it.
+struct MasksInHeader {
+    std::uint32_t headerSize;
+    int count;
+};
+constexpr MasksInHeader kMasksInHeader[] = {{40, 0}, {52, 3}, {56, 4}, {108, 4}, {124, 4}};
+
+int MaskCountInHeader(std::uint32_t headerSize) {
+    for (const MasksInHeader& entry : kMasksInHeader) {
+        if (entry.headerSize == headerSize) {
+            return entry.count;
+        }
+    }
+    return 0;
+}
+
 // The colour channels: the bit masks of a bit-field picture, the fixed ones
 // otherwise. Moves `headersEnd` past masks stored after a 40-byte header.
 bool ReadMasks(const InfoHeader& info, std::size_t size, BmpLayout& layout, std::size_t& headersEnd,
                std::string& why) {
-    const std::uint8_t* header = info.at;
-    const std::uint32_t headerSize = info.size;
     const int bits = layout.bits;
-    // Bit masks: after a 40-byte header they follow it; the longer headers
-    // hold them at offset 40 (alpha from the 56-byte header on).
+    // A mask the file does not store is zero.
     std::uint32_t masks[4] = {0, 0, 0, 0};
     if (layout.bitFields) {
-        const int count = layout.compression == kAlphaBitFields ? 4 : 3;
-        const std::uint8_t* at = header + 40;
-        if (headerSize == 40) {
+        int count = MaskCountInHeader(info.size);
+        const std::uint8_t* at = info.at + 40;
+        if (count == 0) {
+            count = layout.compression == kAlphaBitFields ? 4 : 3;
             headersEnd += 4 * static_cast<std::size_t>(count);
             if (size < headersEnd) {
                 return Fail(why, "the file ends inside its bit masks");
             }
         }
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < count; ++i) {
             masks[i] = Le32(at + 4 * i);
-        }
-        if (count == 4 || headerSize >= 56) {
-            masks[3] = Le32(at + 12);
         }
         if (!CheckMasks(masks, bits, why)) {
             return false;

@@ -30,6 +30,9 @@ bool ReadTiff(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::s
 // uncompressed picture are read and decoded a band at a time, so the file
 // is never held whole; a compressed one is read whole into `start`.
 bool ReadBmpFile(InputFile& file, FileBytes& start, Bitmap& bitmap, std::string& why);
+// A PNG file from disk, `start` holding its first bytes: read whole into
+// `start`, whose bytes the reader may then move about.
+bool ReadPngFile(InputFile& file, FileBytes& start, Bitmap& bitmap, std::string& why);
 // Further types the recognition table names.
 bool ReadTga(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);
 bool ReadPgm(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why);

@@ -18,6 +18,7 @@
 
 #include <png.h>
 
+#include "core/common/file_io.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/png_plain_reader.h"
 #include "core/picture/picture_limits.h"
@@ -119,6 +120,10 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
         return session->endedAfterRows;
     }
     png_set_read_fn(png, session, ReadFromMemory);
+#ifdef VELLUM_FUZZING
+    // Changed bytes would mostly end at a checksum; let them reach the decoding.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     png_read_info(png, info);
@@ -159,14 +164,9 @@ bool DecodePng(PngSession* session, Bitmap* bitmap) {
     return true;
 }
 
-}  // namespace
-
-bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
-    // The common files take the quick way; the rest, and every file with a
-    // fault, go through libpng, which says what is wrong.
-    if (ReadPlainPng(data, size, bitmap)) {
-        return true;
-    }
+// Every file with a fault ends here: libpng says what is wrong.
+bool ReadPngWithLibpng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap,
+                       std::string& why) {
     PngSession session;
     std::memset(&session, 0, sizeof session);
     session.data = data;
@@ -187,6 +187,21 @@ bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::st
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+// The common files take the quick way; the rest go through libpng.
+bool ReadPng(const std::uint8_t* data, std::size_t size, Bitmap& bitmap, std::string& why) {
+    return ReadPlainPng(data, size, bitmap) || ReadPngWithLibpng(data, size, bitmap, why);
+}
+
+bool ReadPngFile(InputFile& file, FileBytes& start, Bitmap& bitmap, std::string& why) {
+    if (!file.ReadRest(start, kMaxInputFileBytes, why)) {
+        return false;
+    }
+    return ReadPlainPngInPlace(start.data(), start.size(), bitmap) ||
+           ReadPngWithLibpng(start.data(), start.size(), bitmap, why);
 }
 
 }  // namespace vellum
