@@ -16,11 +16,10 @@
 //   ahead of the thread that reads or writes a file, through a ring of
 //   buffers, where the calling thread does a row itself rather than wait.
 //
-// A part must not call ParallelFor, SplitWork or SplitLines again: on the
-// calling thread the nested call waits for the job it belongs to and never
-// returns, and on a worker it starts a second set of workers for that thread.
-// Work nested inside a part runs on the part's own thread, one loop after the
-// other.
+// A part must not spread its own work with ParallelFor, SplitWork or
+// SplitLines again: such a call from inside a part gets no threads of its
+// own and runs every one of its parts on the part's thread, one after the
+// other. Split the work once, at the outermost loop.
 
 #include "core/common/thread_pool.h"
 #include "core/common/worker_ring.h"

@@ -17,7 +17,7 @@
 #include "core/picture/codecs/codec.h"
 #include "core/picture/image_files.h"
 #include "core/picture/text_exception.h"
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 #include "support/process_status.h"
 #include "support/temp_dir.h"
 
