@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
 #include "logic/app/vellum_dlg.h"
@@ -46,7 +48,7 @@ void WritePicture(const std::string& path, int width, int height, int seed) {
             row[x] = static_cast<std::uint8_t>(seed + x * 37 + y * 91);
         }
     }
-    bitmap.SaveAsBmp(path);
+    WritePictureFile(path, EncodeBmp, bitmap);
 }
 
 const Files& TheFiles() {

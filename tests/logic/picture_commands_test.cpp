@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/picture/codecs/signatures.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/dropped_file_command.h"
 #include "logic/picture/picture_window.h"
 #include "support/dialog_probe.h"

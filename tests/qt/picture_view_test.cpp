@@ -13,6 +13,8 @@
 
 #include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/picture_window.h"
@@ -41,7 +43,7 @@ FileBytes NoisyPictureBmp() {
             bitmap.GetRowTable()[y][x] = static_cast<std::uint8_t>(random());
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 QRgb PixelOf(const Bitmap& picture, int x, int y) {

@@ -17,7 +17,9 @@
 
 #include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "main_dialog_fixture.h"
@@ -258,7 +260,7 @@ FileBytes SmallPictureBmp() {
             pixel[2] = static_cast<std::uint8_t>(200 - 30 * x);
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 TEST_F(MainDialogTest, LoadFilterApplyUndoSaveThroughTheWidgets) {

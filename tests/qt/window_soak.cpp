@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/picture_window.h"
@@ -51,7 +53,7 @@ FileBytes SoakPicture() {
             row[4 * x + 2] = (x / 8 + y / 8) % 2 ? 220 : 40;
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 // One field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 if missing.

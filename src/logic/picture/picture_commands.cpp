@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "core/common/utf8_text.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "decoder_cases.h"
 #include "support/hostile_files.h"

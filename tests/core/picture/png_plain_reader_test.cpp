@@ -15,7 +15,7 @@
 
 #include "core/picture/bitmap.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "support/hostile_files.h"
 #include "support/process_status.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/jpeg_ycc_pipeline.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_pipeline.h"
 
 #include <cstddef>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/jpeg_band_converter.h"
+#include "core/picture/codecs/jpeg/jpeg_band_converter.h"
 
 #include <algorithm>
 #include <new>
 
-#include "core/picture/codecs/jpeg_colour_rows.h"
+#include "core/picture/codecs/jpeg/jpeg_colour_rows.h"
 
 namespace vellum {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/common/worker_ring.h"
-#include "core/picture/codecs/jpeg_ycc_rows.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_rows.h"
 
 namespace vellum {
 
