@@ -32,4 +32,27 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Vellum developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # dpkg-shlibdeps works out the runtime libraries from the programs themselves.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# With the Python module, a second package, python3-vellum, beside vellum:
+# one package a component. Its libraries come from dpkg-shlibdeps as well;
+# the interpreter's version and NumPy are named here.
+if(VELLUM_PYTHON_FOUND)
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL vellum python)
+    set(CPACK_DEBIAN_VELLUM_PACKAGE_NAME vellum)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vellum)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(python_version ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})
+    math(EXPR python_next_minor "${Python3_VERSION_MINOR} + 1")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${python_version}~), python3 (<< ${Python3_VERSION_MAJOR}.${python_next_minor}), python3-numpy")
+    # Each package's description follows the summary line of both.
+    set(CPACK_DEBIAN_VELLUM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+        "The Python module vellum: Vellum's exact filter engine for NumPy arrays (FIR filters along\n"
+        "rows or columns of RGB or YUV channels, median, band swap and coring, bit for bit as\n"
+        "vellum-cli makes them, on its worker threads), its filter designs, and the picture and\n"
+        "filter files, read and written as the program reads and writes them.")
+    string(JOIN "" CPACK_DEBIAN_PYTHON_DESCRIPTION ${CPACK_DEBIAN_PYTHON_DESCRIPTION})
+endif()
 include(CPack)

@@ -19,6 +19,7 @@
 #include "core/common/thread_pool.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/memory_settings_store.h"
+#include "logic/app/message_line.h"
 #include "logic/app/registry_key.h"
 
 namespace vellum {

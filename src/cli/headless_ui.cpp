@@ -8,6 +8,7 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
 #include "logic/app/memory_window.h"
+#include "logic/app/message_line.h"
 
 namespace vellum {
 
@@ -18,21 +19,6 @@ std::string DialogPath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     return error ? path : full.string();
-}
-
-std::string MessageOnOneLine(const std::string& text) {
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;  // the line feed that follows becomes the blank
-        }
-        line += (c == '\n' || c == '\r') ? ' ' : c;
-    }
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
 }
 
 HeadlessUi::HeadlessUi(SettingsStore& settings) : m_settings(settings) {}

@@ -60,7 +60,4 @@ class HeadlessUi : public UserInterface {
 // The full path a file dialog hands back when `path` is chosen.
 std::string DialogPath(const std::string& path);
 
-// A message box's text on one line: "\r\n" and "\n" inside become blanks.
-std::string MessageOnOneLine(const std::string& text);
-
 }  // namespace vellum

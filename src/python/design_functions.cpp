@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// Filter designs: the text form --design takes, and one function a type.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <optional>
+
+#include "core/design/design_filter.h"
+#include "core/design/design_params.h"
+#include "python/module_parts.h"
+
+namespace py = pybind11;
+
+namespace vellum::python {
+
+namespace {
+
+py::array_t<double> Designed(const DesignParams& params) {
+    DesignedFilter filter;
+    std::string why;
+    if (!DesignFilter(params, filter, why)) {
+        throw py::value_error(why);
+    }
+    return py::array_t<double>(static_cast<py::ssize_t>(filter.taps.size()), filter.taps.data());
+}
+
+py::array_t<double> Design(const std::string& text) {
+    DesignParams params;
+    std::string why;
+    if (!ParseDesign(text, params, why)) {
+        throw py::value_error(why);
+    }
+    return Designed(params);
+}
+
+// The window and its beta, by the rules of the text form.
+void SetWindow(DesignParams& params, const std::string& window, const std::optional<double>& beta) {
+    const WindowKind kinds[] = {WindowKind::kRect, WindowKind::kHann, WindowKind::kHamming,
+                                WindowKind::kBlackman, WindowKind::kKaiser};
+    bool known = false;
+    for (WindowKind kind : kinds) {
+        if (window == WindowName(kind)) {
+            params.window = kind;
+            known = true;
+        }
+    }
+    if (!known) {
+        throw py::value_error("window expects rect, hann, hamming, blackman or kaiser");
+    }
+    if (params.window == WindowKind::kKaiser && !beta) {
+        throw py::value_error("window=kaiser needs beta=");
+    }
+    if (params.window != WindowKind::kKaiser && beta) {
+        throw py::value_error("beta goes with window=kaiser only");
+    }
+    params.beta = beta.value_or(0.0);
+}
+
+DesignParams Windowed(DesignType type, int taps, const std::string& window,
+                      const std::optional<double>& beta) {
+    DesignParams params;
+    params.type = type;
+    params.taps = taps;
+    SetWindow(params, window, beta);
+    return params;
+}
+
+py::array_t<double> CutoffDesign(DesignType type, int taps, double cutoff,
+                                 const std::string& window, const std::optional<double>& beta) {
+    DesignParams params = Windowed(type, taps, window, beta);
+    params.cutoff = cutoff;
+    return Designed(params);
+}
+
+py::array_t<double> BandDesign(DesignType type, int taps, double low, double high,
+                               const std::string& window, const std::optional<double>& beta) {
+    DesignParams params = Windowed(type, taps, window, beta);
+    params.low = low;
+    params.high = high;
+    return Designed(params);
+}
+
+py::array_t<double> KaiserDesign(DesignType type, double passEdge, double stopEdge,
+                                 double attenuation) {
+    DesignParams params;
+    params.type = type;
+    params.passEdge = passEdge;
+    params.stopEdge = stopEdge;
+    params.attenuation = attenuation;
+    return Designed(params);
+}
+
+py::array_t<double> Equiripple(int taps, const std::vector<double>& bands,
+                               const std::vector<double>& gains,
+                               const std::optional<std::vector<double>>& weights) {
+    DesignParams params;
+    params.type = DesignType::kEquiripple;
+    params.taps = taps;
+    params.bands = bands;
+    params.gains = gains;
+    params.weights = weights.value_or(std::vector<double>(gains.size(), 1.0));
+    return Designed(params);
+}
+
+// taps: None where the design derives the count from sigma.
+py::array_t<double> PictureKernel(DesignType type, std::optional<int> taps, double sigma,
+                                  double amount) {
+    if (taps == 0) {
+        // 0 stands for "derive" inside; given, it is an even count like any other.
+        throw py::value_error(
+            "taps must be odd, so the centre tap meets the sample itself (0 given)");
+    }
+    DesignParams params;
+    params.type = type;
+    params.taps = taps.value_or(0);
+    params.sigma = sigma;
+    params.amount = amount;
+    return Designed(params);
+}
+
+}  // namespace
+
+void AddDesignFunctions(py::module_& module) {
+    using namespace pybind11::literals;
+    module.def("design", &Design, "text"_a, Doc(R"(
+Design a filter from the text form ``vellum-cli --design`` takes, such as
+"lowpass:taps=31,cutoff=0.2,window=kaiser,beta=6" or "gaussian:sigma=1.5".
+Returns the taps as a float64 array, exactly those --design writes.
+
+Raises ValueError with the program's reason when the text does not parse
+or the filter cannot be designed.)"));
+
+    const char* windowNote = "window: rect, hann, hamming, blackman or kaiser (kaiser needs beta).";
+    module.def(
+        "design_lowpass",
+        [](int taps, double cutoff, const std::string& window, std::optional<double> beta) {
+            return CutoffDesign(DesignType::kLowPass, taps, cutoff, window, beta);
+        },
+        "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(),
+        (std::string(Doc(R"(
+Low-pass by the window method, gain exactly 1 at 0 (as "lowpass:").
+taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
+)")) + windowNote)
+            .c_str());
+    module.def(
+        "design_highpass",
+        [](int taps, double cutoff, const std::string& window, std::optional<double> beta) {
+            return CutoffDesign(DesignType::kHighPass, taps, cutoff, window, beta);
+        },
+        "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(),
+        (std::string(Doc(R"(
+High-pass by the window method, gain exactly 1 at 0.5 (as "highpass:").
+taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
+)")) + windowNote)
+            .c_str());
+    module.def(
+        "design_bandpass",
+        [](int taps, double low, double high, const std::string& window,
+           std::optional<double> beta) {
+            return BandDesign(DesignType::kBandPass, taps, low, high, window, beta);
+        },
+        "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(),
+        (std::string(Doc(R"(
+Band-pass by the window method, gain exactly 1 at the centre of the pass
+band (as "bandpass:"). taps: odd, 3 to 1001; low < high, both between 0 and
+0.5 cycles per sample.
+)")) + windowNote)
+            .c_str());
+    module.def(
+        "design_bandstop",
+        [](int taps, double low, double high, const std::string& window,
+           std::optional<double> beta) {
+            return BandDesign(DesignType::kBandStop, taps, low, high, window, beta);
+        },
+        "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(),
+        (std::string(Doc(R"(
+Band-stop by the window method, gain exactly 1 at 0 (as "bandstop:").
+taps: odd, 3 to 1001; low < high, both between 0 and 0.5 cycles per sample.
+)")) + windowNote)
+            .c_str());
+    module.def(
+        "design_kaiser_lowpass",
+        [](double passEdge, double stopEdge, double attenuation) {
+            return KaiserDesign(DesignType::kKaiserLowPass, passEdge, stopEdge, attenuation);
+        },
+        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, Doc(R"(
+Low-pass from band edges and attenuation (as "kaiser-lowpass:"): Kaiser's
+formulas give the taps (made odd) and beta, the cutoff lies halfway.
+pass_edge < stop_edge, in cycles per sample; attenuation in dB, 8 to 300.)"));
+    module.def(
+        "design_kaiser_highpass",
+        [](double passEdge, double stopEdge, double attenuation) {
+            return KaiserDesign(DesignType::kKaiserHighPass, passEdge, stopEdge, attenuation);
+        },
+        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, Doc(R"(
+High-pass from band edges and attenuation (as "kaiser-highpass:"): the stop
+edge lies below the pass edge; attenuation in dB, 8 to 300.)"));
+    module.def("design_equiripple", &Equiripple, "taps"_a, "bands"_a, "gains"_a,
+               "weights"_a = py::none(), Doc(R"(
+Equiripple (Parks-McClellan) design (as "equiripple:").
+taps: odd, 3 to 1001.
+bands: band edges in pairs, rising from 0 to 0.5 cycles per sample, such as
+    [0, 0.1, 0.2, 0.5].
+gains: one gain a band; weights: one weight a band (None: all 1).
+Raises ValueError when the exchange does not converge.)"));
+    module.def(
+        "design_box", [](int taps) { return PictureKernel(DesignType::kBox, taps, 0.0, 0.0); },
+        "taps"_a, Doc(R"(
+Box filter (moving average) of `taps` equal taps summing to 1; taps odd, 3
+to 1001 (as "box:").)"));
+    module.def(
+        "design_gaussian",
+        [](double sigma, std::optional<int> taps) {
+            return PictureKernel(DesignType::kGaussian, taps, sigma, 0.0);
+        },
+        "sigma"_a, "taps"_a = py::none(), Doc(R"(
+Gaussian blur of standard deviation `sigma` samples (as "gaussian:"), taps
+summing to 1. taps: None for 2r + 1 with r = floor(4 sigma + 0.5), else odd,
+3 to 1001.)"));
+    module.def(
+        "design_unsharp",
+        [](double sigma, double amount, std::optional<int> taps) {
+            return PictureKernel(DesignType::kUnsharp, taps, sigma, amount);
+        },
+        "sigma"_a, "amount"_a, "taps"_a = py::none(), Doc(R"(
+Sharpening by unsharp mask (as "unsharp:"): the sample plus `amount` times
+its difference from the Gaussian of `sigma`. taps as for design_gaussian.)"));
+}
+
+}  // namespace vellum::python

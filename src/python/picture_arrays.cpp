@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: MIT
+#include "python/picture_arrays.h"
+
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "core/common/thread_pool.h"
+#include "core/picture/picture_limits.h"
+#include "python/python_errors.h"
+
+namespace py = pybind11;
+
+namespace vellum::python {
+
+namespace {
+
+// Red and blue change places; green and byte 3 stay. The same exchange turns
+// RGBA into the bitmap's BGRA and back.
+inline std::uint32_t ExchangeRedBlue(std::uint32_t pixel) {
+    return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+}
+
+void ExchangeRow(const std::uint8_t* in, std::uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * x, 4);
+        pixel = ExchangeRedBlue(pixel);
+        std::memcpy(out + 4 * x, &pixel, 4);
+    }
+}
+
+// Four pixels at a time in 32-bit words where the bytes lie little-endian:
+// three words of RGB make four of BGRA and back, with no byte stored alone.
+constexpr bool kWordsLittleEndian = std::endian::native == std::endian::little;
+
+std::uint32_t Load32(const std::uint8_t* bytes) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+void Store32(std::uint8_t* bytes, std::uint32_t word) {
+    std::memcpy(bytes, &word, 4);
+}
+
+void RgbRowToBgra(const std::uint8_t* in, std::uint8_t* out, int width) {
+    int x = 0;
+    if constexpr (kWordsLittleEndian) {
+        for (; x + 4 <= width; x += 4, in += 12, out += 16) {
+            // r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3
+            const std::uint32_t a = Load32(in);
+            const std::uint32_t b = Load32(in + 4);
+            const std::uint32_t c = Load32(in + 8);
+            Store32(out, ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | 0xFF000000u);
+            Store32(out + 4,
+                    ((b >> 8) & 0xFFu) | ((b & 0xFFu) << 8) | ((a >> 24) << 16) | 0xFF000000u);
+            Store32(out + 8, (c & 0xFFu) | ((b >> 24) << 8) | (b & 0xFF0000u) | 0xFF000000u);
+            Store32(out + 12,
+                    (c >> 24) | ((c >> 8) & 0xFF00u) | ((c & 0xFF00u) << 8) | 0xFF000000u);
+        }
+    }
+    for (; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        out[3] = 255;
+    }
+}
+
+void BgraRowToRgb(const std::uint8_t* in, std::uint8_t* out, int width) {
+    int x = 0;
+    if constexpr (kWordsLittleEndian) {
+        for (; x + 4 <= width; x += 4, in += 16, out += 12) {
+            // Each word: blue, green, red, byte 3; red and blue change places.
+            const std::uint32_t p0 = ExchangeRedBlue(Load32(in));
+            const std::uint32_t p1 = ExchangeRedBlue(Load32(in + 4));
+            const std::uint32_t p2 = ExchangeRedBlue(Load32(in + 8));
+            const std::uint32_t p3 = ExchangeRedBlue(Load32(in + 12));
+            Store32(out, (p0 & 0xFFFFFFu) | (p1 << 24));
+            Store32(out + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
+            Store32(out + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
+        }
+    }
+    for (; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+}
+
+// Any strides: each byte where NumPy says it is.
+void StridedRowToBgra(const PictureView& view, const std::uint8_t* in, std::uint8_t* out) {
+    for (int x = 0; x < view.width; ++x, in += view.pixelStride, out += 4) {
+        out[0] = in[2 * view.channelStride];
+        out[1] = in[view.channelStride];
+        out[2] = in[0];
+        out[3] = view.channels == 4 ? in[3 * view.channelStride] : 255;
+    }
+}
+
+// Rows are shared among the worker threads, as the passes share them.
+void ForEachRow(int height, int width, const std::function<void(int row)>& work) {
+    SplitWork(static_cast<std::size_t>(height), static_cast<std::size_t>(width), 1,
+              [&](std::size_t first, std::size_t count) {
+                  for (std::size_t y = first; y < first + count; ++y) {
+                      work(static_cast<int>(y));
+                  }
+              });
+}
+
+}  // namespace
+
+PictureView ViewPicture(const py::object& picture) {
+    PictureView view;
+    view.array = py::array::ensure(picture);
+    if (!view.array) {
+        throw py::type_error("picture expects an array of uint8 (H, W, 3) or (H, W, 4)");
+    }
+    const py::dtype type = view.array.dtype();
+    if (type.kind() != 'u' || type.itemsize() != 1) {
+        throw py::type_error("picture expects an array of uint8, not " +
+                             type.attr("name").cast<std::string>());
+    }
+    if (view.array.ndim() != 3 || (view.array.shape(2) != 3 && view.array.shape(2) != 4)) {
+        throw py::value_error("picture expects the shape (H, W, 3) or (H, W, 4), not " +
+                              py::repr(view.array.attr("shape")).cast<std::string>());
+    }
+    std::string why;
+    if (!PictureSizeAllowed(view.array.shape(1), view.array.shape(0), why)) {
+        throw py::value_error(why);
+    }
+    view.data = static_cast<const std::uint8_t*>(view.array.data());
+    view.height = static_cast<int>(view.array.shape(0));
+    view.width = static_cast<int>(view.array.shape(1));
+    view.channels = static_cast<int>(view.array.shape(2));
+    view.rowStride = view.array.strides(0);
+    view.pixelStride = view.array.strides(1);
+    view.channelStride = view.array.strides(2);
+    return view;
+}
+
+void CopyIntoBitmap(const PictureView& view, bool hasAlpha, Bitmap& bitmap) {
+    std::string why;
+    if (!bitmap.TryCreate(view.width, view.height, 32, hasAlpha, why)) {
+        throw NoMemory(why);
+    }
+    std::uint8_t* const* rows = bitmap.GetRowTable();
+    const bool packed = view.channelStride == 1 && view.pixelStride == view.channels;
+    ForEachRow(view.height, view.width, [&](int y) {
+        const std::uint8_t* in = view.data + y * view.rowStride;
+        if (!packed) {
+            StridedRowToBgra(view, in, rows[y]);
+        } else if (view.channels == 4) {
+            ExchangeRow(in, rows[y], view.width);
+        } else {
+            RgbRowToBgra(in, rows[y], view.width);
+        }
+    });
+}
+
+py::array_t<std::uint8_t> NewPictureArray(int height, int width, int channels) {
+    return py::array_t<std::uint8_t>(
+        {py::ssize_t{height}, py::ssize_t{width}, py::ssize_t{channels}});
+}
+
+void CopyFromBitmap(const Bitmap& bitmap, int channels, std::uint8_t* out) {
+    const std::uint8_t* const* rows = bitmap.GetRowTable();
+    const int width = bitmap.GetWidth();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * channels;
+    ForEachRow(bitmap.GetHeight(), width, [&](int y) {
+        std::uint8_t* row = out + y * rowBytes;
+        if (channels == 4) {
+            ExchangeRow(rows[y], row, width);
+        } else {
+            BgraRowToRgb(rows[y], row, width);
+        }
+    });
+}
+
+}  // namespace vellum::python
