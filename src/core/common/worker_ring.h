@@ -42,7 +42,9 @@ class WorkerRing {
     int WaitToClaim(CanClaim canClaim, WakeWhen wakeWhen) noexcept {
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stopping && m_claimed < m_items && !canClaim(m_claimed)) {
-            m_changed.wait(lock, [&] { return m_stopping || wakeWhen(m_claimed); });
+            // The calling thread may claim the last items meanwhile.
+            m_changed.wait(
+                lock, [&] { return m_stopping || m_claimed >= m_items || wakeWhen(m_claimed); });
         }
         if (m_stopping || m_claimed >= m_items) {
             return -1;
