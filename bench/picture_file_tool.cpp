@@ -13,7 +13,7 @@
 #include "core/common/file_io.h"
 #include "core/picture/bitmap.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 
 using namespace vellum;
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
             if (EndsWith(output, ".png")) {
-                PngWriter().WriteFile(output, picture);
+                WritePictureFile(output, EncodePng, picture);
             } else {
-                JpegWriter().WriteFile(output, picture);
+                WritePictureFile(output, EncodeJpeg, picture);
             }
             return 0;
         }

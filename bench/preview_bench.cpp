@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "bench_pictures.h"
@@ -46,11 +48,40 @@ double ApplySeconds(Bitmap& picture, const FilterSettings& s) {
     return Seconds(std::chrono::steady_clock::now() - start);
 }
 
+// The answer before the time: on a fresh copy of the picture, the preview's
+// pixels of the view are those a whole Apply Filter leaves there.
+bool PreviewEqualsApply(const FilterSettings& s) {
+    Bitmap picture = MakeBenchPicture(kBenchWidth, kBenchHeight, 9);
+    FilterEngine engine;
+    engine.Attach(picture);
+    const std::size_t rowBytes = std::size_t{4} * kView.width;
+    std::vector<std::uint8_t> shown(rowBytes * kView.height);
+    if (!engine.PreviewFIR(s, kView, shown.data(), static_cast<std::ptrdiff_t>(rowBytes))) {
+        return false;
+    }
+    engine.SelectYUV(1, 1, 1);
+    if (!engine.ApplyFIR(s.coefficients.data(), kTaps, s.horizontal, false, s.originalWeight,
+                         s.filteredWeight)) {
+        return false;
+    }
+    for (int j = 0; j < kView.height; ++j) {
+        const std::uint8_t* applied = picture.GetRowTable()[kView.top + j] + 4 * kView.left;
+        if (!std::equal(applied, applied + rowBytes, shown.data() + j * rowBytes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void BM_PreviewOfAView(benchmark::State& state) {
     const bool horizontal = state.range(0) != 0;
+    const FilterSettings settings = BenchSettings(horizontal);
+    if (!PreviewEqualsApply(settings)) {
+        state.SkipWithError("the preview differs from Apply Filter");
+        return;
+    }
     SetThreadCount(static_cast<int>(state.range(1)));
     static Bitmap picture = MakeBenchPicture(kBenchWidth, kBenchHeight, 9);
-    const FilterSettings settings = BenchSettings(horizontal);
     double apply = 1e9;
     for (int i = 0; i < 3; ++i) {
         apply = std::min(apply, ApplySeconds(picture, settings));

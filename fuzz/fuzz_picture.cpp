@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/picture/bitmap.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/picture_limits.h"
 #include "core/picture/text_exception.h"
 

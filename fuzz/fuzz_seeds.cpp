@@ -9,7 +9,7 @@
 
 #include "core/picture/picture_formats.h"
 #include "core/project/project_file.h"
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 
 using namespace vellum;
 

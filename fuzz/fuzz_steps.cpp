@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/control_states.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/effects/coring_dlg.h"
 #include "logic/effects/effects_dlg.h"
 #include "logic/effects/median_dlg.h"
+#include "support/dialog_probe.h"
 #include "support/fake_ui.h"
 
 using namespace vellum;
@@ -45,7 +48,7 @@ void WritePicture(const std::string& path, int width, int height, int seed) {
             row[x] = static_cast<std::uint8_t>(seed + x * 37 + y * 91);
         }
     }
-    bitmap.SaveAsBmp(path);
+    WritePictureFile(path, EncodeBmp, bitmap);
 }
 
 const Files& TheFiles() {
@@ -118,11 +121,11 @@ void AnswerNext(FakeUi& ui, const std::string& path) {
 }
 
 void CheckState(const CVellumDlg& dialog, int step) {
-    const UndoHistory& undo = dialog.GetUndo();
+    const UndoHistory& undo = Probe(dialog).GetUndo();
     if (undo.GetCurrent() > undo.GetLast() || undo.GetLast() > undo.GetCapacity()) {
         std::abort();
     }
-    if (dialog.IsPictureLoaded() && dialog.GetPicture().GetBitsPerPixel() != 32) {
+    if (Probe(dialog).IsPictureLoaded() && Probe(dialog).GetPicture().GetBitsPerPixel() != 32) {
         std::abort();
     }
     (void)step;

@@ -10,7 +10,7 @@
 #include "core/analysis/spectrum_text.h"
 #include "core/common/c_format.h"
 #include "core/common/file_io.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "logic/app/control_ids.h"
 #include "logic/picture/path_names.h"

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/common/file_io.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/picture_formats.h"
 #include "core/picture/text_exception.h"
 #include "logic/app/message_line.h"

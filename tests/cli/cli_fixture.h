@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
-#include "core/picture/image_files.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
@@ -52,7 +53,7 @@ class CliTest : public ::testing::Test {
         }
         const std::string path = m_dir.File(name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        bitmap.SaveAsBmp(path);
+        WritePictureFile(path, EncodeBmp, bitmap);
         return path;
     }
 

@@ -15,7 +15,7 @@
 #include "core/filter/filter_engine.h"
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/response/curve_data.h"
 #include "core/response/frequency_response.h"
 #include "support/temp_dir.h"

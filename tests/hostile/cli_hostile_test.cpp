@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <map>
 
-#include "hostile_files.h"
 #include "support/cli_runner.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace vellum {

@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <map>
 
-#include "hostile_files.h"
 #include "logic/app/dialog_templates.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
+#include "support/hostile_files.h"
 
 namespace vellum {
 
@@ -37,17 +38,17 @@ class HostileDialog : public DialogSession {
   protected:
     DialogState State() {
         DialogState s;
-        const Bitmap& picture = m_dialog.GetPicture();
+        const Bitmap& picture = Probe(m_dialog).GetPicture();
         s.width = picture.GetWidth();
         s.height = picture.GetHeight();
         s.pixels = Pixels(picture);
-        s.loaded = m_dialog.IsPictureLoaded();
-        s.pictureName = m_dialog.GetPictureFileName();
-        s.projectPath = m_dialog.GetProjectPath();
-        s.undoCurrent = m_dialog.GetUndo().GetCurrent();
-        s.undoLast = m_dialog.GetUndo().GetLast();
-        s.original = m_dialog.GetOriginalWeight();
-        s.filtered = m_dialog.GetFilteredWeight();
+        s.loaded = Probe(m_dialog).IsPictureLoaded();
+        s.pictureName = Probe(m_dialog).GetPictureFileName();
+        s.projectPath = Probe(m_dialog).GetProjectPath();
+        s.undoCurrent = Probe(m_dialog).GetUndo().GetCurrent();
+        s.undoLast = Probe(m_dialog).GetUndo().GetLast();
+        s.original = Probe(m_dialog).GetOriginalWeight();
+        s.filtered = Probe(m_dialog).GetFilteredWeight();
         for (const ControlTemplate& control : m_main.Template().controls) {
             if (control.id == kIdStatic) {
                 continue;
@@ -215,9 +216,9 @@ TEST_F(HostileDialog, UnusualPicturesLoad) {
         SCOPED_TRACE(file.name);
         LoadPicture(m_dir.Write(file.name, file.bytes));
         EXPECT_EQ(Messages(), std::vector<std::string>{});
-        EXPECT_EQ(m_dialog.GetPicture().GetWidth(), file.width);
-        EXPECT_EQ(m_dialog.GetPicture().GetHeight(), file.height);
-        EXPECT_EQ(m_dialog.GetPictureFileName(), m_dir.File(file.name));
+        EXPECT_EQ(Probe(m_dialog).GetPicture().GetWidth(), file.width);
+        EXPECT_EQ(Probe(m_dialog).GetPicture().GetHeight(), file.height);
+        EXPECT_EQ(Probe(m_dialog).GetPictureFileName(), m_dir.File(file.name));
         Click(kIdApplyFilter);
         EXPECT_EQ(Messages(), std::vector<std::string>{});
     }
@@ -266,8 +267,8 @@ TEST_F(HostileDialog, ProjectFilesWithAwkwardBytes) {
         m_dialog.SetFilteredWeight(1.0f);
         ClickWithFile(kIdLoadProject, m_dir.Write(file.name, file.bytes));
         EXPECT_EQ(Messages(), std::vector<std::string>{});
-        EXPECT_EQ(m_dialog.GetOriginalWeight(), static_cast<float>(file.original));
-        EXPECT_EQ(m_dialog.GetFilteredWeight(), static_cast<float>(file.filtered));
+        EXPECT_EQ(Probe(m_dialog).GetOriginalWeight(), static_cast<float>(file.original));
+        EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), static_cast<float>(file.filtered));
         for (int track : {kIdOriginalTrack, kIdFilteredTrack}) {
             const int position = m_main.GetTrackPos(track);
             EXPECT_LE(std::abs(position), 200);

@@ -17,10 +17,10 @@
 
 #include "core/filter/filter_spec.h"
 #include "core/picture/bitmap.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "core/project/project_file.h"
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 #include "support/process_status.h"
 #include "support/temp_dir.h"
 

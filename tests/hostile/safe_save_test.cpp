@@ -19,7 +19,8 @@
 #include <set>
 
 #include "core/picture/bitmap.h"
-#include "core/picture/image_files.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "core/project/project_file.h"
 #include "faulty_disk.h"
@@ -65,18 +66,20 @@ std::vector<Saver> Savers() {
     return {
         {"JPEG", "jpg",
          [](const std::string& p, const Bitmap& b) {
-             return Catching([&] { JpegWriter().WriteFile(p, b); });
+             return Catching([&] { WritePictureFile(p, EncodeJpeg, b); });
          }},
         {"TIFF", "tif",
          [](const std::string& p, const Bitmap& b) {
-             return Catching([&] { TiffWriter().WriteFile(p, b); });
+             return Catching([&] { WritePictureFile(p, EncodeTiff, b); });
          }},
         {"PNG", "png",
          [](const std::string& p, const Bitmap& b) {
-             return Catching([&] { PngWriter().WriteFile(p, b); });
+             return Catching([&] { WritePictureFile(p, EncodePng, b); });
          }},
         {"BMP", "bmp",
-         [](const std::string& p, const Bitmap& b) { return Catching([&] { b.SaveAsBmp(p); }); }},
+         [](const std::string& p, const Bitmap& b) {
+             return Catching([&] { WritePictureFile(p, EncodeBmp, b); });
+         }},
         {"project", "vlp",
          [](const std::string& p, const Bitmap& b) {
              // As many coefficients as the picture has bytes a row, so the

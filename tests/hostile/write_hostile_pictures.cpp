@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 
 using namespace vellum;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/filter/filter_engine.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
 
 namespace vellum {
@@ -42,7 +43,7 @@ TEST_F(EffectCommandsTest, BeforeAPictureEveryApplyShowsTheMainDialogsMessage) {
     Swap(0);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing selected"}));
     EXPECT_TRUE(Median().IsVisible());
-    EXPECT_EQ(m_dialog.GetEngine(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetEngine(), nullptr);
 }
 
 TEST_F(EffectCommandsTest, MedianReadsTheMainDialogsControlsAtEachApply) {
@@ -66,13 +67,13 @@ TEST_F(EffectCommandsTest, MedianReadsTheMainDialogsControlsAtEachApply) {
     engine.MedianFilter(5, false);
     engine.SelectYUV(1, 1, 1);
     engine.MedianFilter(5, false);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), Pixels(expected));
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 2);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), Pixels(expected));
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 2);
 }
 
 TEST_F(EffectCommandsTest, SwapExchangesTheBytesAndPushesEachTime) {
     LoadPicture(WritePicture("p.bmp", 2, 2, [](int, int) { return 0x1E140Au; }));  // r30 g20 b10
-    const std::uint8_t* pixel = m_dialog.GetPicture().GetRowTable()[0];
+    const std::uint8_t* pixel = Probe(m_dialog).GetPicture().GetRowTable()[0];
     Click(kIdYuv);  // plays no part
     Swap(kIdSwapGB);
     EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{20, 10, 30}));
@@ -82,7 +83,7 @@ TEST_F(EffectCommandsTest, SwapExchangesTheBytesAndPushesEachTime) {
     Swap(kIdSwapRG);
     Swap(kIdSwapRB);
     EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{30, 20, 10}));
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 4);  // five states kept
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 4);  // five states kept
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -96,7 +97,7 @@ TEST_F(EffectCommandsTest, CoringUsesTheThresholdsInItsOwnColumnOrder) {
     Coring().MoveTrack(kIdCoringTrackRY, 255 - 100);
     Click(kIdChannelG);  // switches do not limit coring
     Coring().Click(kIdOk);
-    const std::uint8_t* row = m_dialog.GetPicture().GetRowTable()[0];
+    const std::uint8_t* row = Probe(m_dialog).GetPicture().GetRowTable()[0];
     EXPECT_EQ(row[2], 0);    // red 100 cored
     EXPECT_EQ(row[6], 101);  // red 101 kept
     EXPECT_EQ(row[4 + 1], 101);

@@ -9,6 +9,7 @@
 #include "core/filter/filter_engine.h"
 #include "logic/filter/filter_name.h"
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
 
 namespace vellum {
@@ -50,11 +51,11 @@ TEST_F(FilterCommands, InvalidFilterEmptiesItAndShowsTheEmptyFilter) {
 
     // Apply now filters nothing: with weights 0 and 1 the picture stays.
     LoadPicture(WriteTestPicture("p.bmp"));
-    const auto before = Pixels(m_dialog.GetPicture());
+    const auto before = Pixels(Probe(m_dialog).GetPicture());
     Click(kIdApplyFilter);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), before);
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 1);  // pushed all the same
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), before);
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 1);  // pushed all the same
 }
 
 TEST_F(FilterCommands, ClearFilterShowsTheEmptyFilter) {
@@ -129,14 +130,14 @@ TEST_F(FilterCommands, ApplyFilterGivesTheCoresResultAndRedrawsAtOnce) {
         engine.ApplyFIR(spec.GetCoefficients(), spec.GetLength(), false, true,
                         static_cast<float>(4 * 0.05), static_cast<float>(18 * 0.05));
     }
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), Pixels(expected));
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), Pixels(expected));
 
     // Two Undo clicks bring back the picture as loaded.
     Click(kIdUndo);
     Click(kIdUndo);
     Bitmap loaded;
     ReadPicture(picture, loaded);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), Pixels(loaded));
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), Pixels(loaded));
 }
 
 TEST_F(FilterCommands, DisplayFilterOpensAndClosesThePlotWindow) {
@@ -160,12 +161,12 @@ TEST_F(FilterCommands, DisplayFilterOpensAndClosesThePlotWindow) {
     SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
     EXPECT_EQ(m_ui.OpenPlotWindow(), plot);
     EXPECT_EQ(plot->paints, 2);
-    const CurveData& curves = m_dialog.GetFrequencyWnd()->GetData();
+    const CurveData& curves = Probe(m_dialog).GetFrequencyWnd()->GetData();
     EXPECT_NEAR(curves.GetCurve(1)[0], 0.0, 1e-9);
 
     Click(kIdDisplayFilter);
     EXPECT_TRUE(plot->destroyed);
-    EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetFrequencyWnd(), nullptr);
     Click(kIdDisplayFilter);
     ASSERT_NE(m_ui.OpenPlotWindow(), nullptr);
     EXPECT_EQ(m_ui.OpenPlotWindow()->GetWindowRect().left, 50);
@@ -176,7 +177,7 @@ TEST_F(FilterCommands, PlotWindowClosedAnywayIsCreatedAnewByTheNextUpdate) {
     Click(kIdDisplayFilter);
     FakeFrameWindow* plot = m_ui.OpenPlotWindow();
     plot->CloseByUser();
-    EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetFrequencyWnd(), nullptr);
     Click(kIdClearFilter);
     EXPECT_NE(m_ui.OpenPlotWindow(), nullptr);
     EXPECT_NE(m_ui.OpenPlotWindow(), plot);

@@ -5,6 +5,7 @@
 #include "logic/app/dialog_templates.h"
 #include "logic/picture/picture_window.h"
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
 
 namespace vellum {
@@ -36,12 +37,12 @@ TEST_F(MainDialog, OpensWithEveryControlInItsInitialState) {
     EXPECT_EQ(Label(kIdOriginalLabel), "0.00");
     EXPECT_EQ(Label(kIdFilteredLabel), "1.00");
     EXPECT_EQ(Label(kIdFilterName), "");
-    EXPECT_EQ(m_dialog.GetOriginalWeight(), 0.0f);
-    EXPECT_EQ(m_dialog.GetFilteredWeight(), 1.0f);
-    EXPECT_FALSE(m_dialog.IsPictureLoaded());
-    EXPECT_EQ(m_dialog.GetEngine(), nullptr);
-    EXPECT_EQ(m_dialog.GetUndo().GetCapacity(), 5);
-    EXPECT_TRUE(m_dialog.HasResponseBuffers());
+    EXPECT_EQ(Probe(m_dialog).GetOriginalWeight(), 0.0f);
+    EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), 1.0f);
+    EXPECT_FALSE(Probe(m_dialog).IsPictureLoaded());
+    EXPECT_EQ(Probe(m_dialog).GetEngine(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetCapacity(), 5);
+    EXPECT_TRUE(Probe(m_dialog).HasResponseBuffers());
     // The Effects dialog and its two children exist, hidden; no window is open.
     EXPECT_FALSE(m_ui.Dialog(kEffectsTemplate).IsVisible());
     EXPECT_FALSE(m_ui.Dialog(kMedianTemplate).IsVisible());
@@ -153,10 +154,10 @@ TEST_F(MainDialog, QuitClosesThePlotThenThePictureThenEnds) {
               (std::vector<std::string>{"destroy plot window", "destroy picture window"}));
     EXPECT_TRUE(plot->destroyed);
     EXPECT_TRUE(picture->destroyed);
-    EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
-    EXPECT_EQ(m_dialog.GetPictureWnd(), nullptr);
-    EXPECT_EQ(m_dialog.GetEngine(), nullptr);
-    EXPECT_FALSE(m_dialog.HasResponseBuffers());
+    EXPECT_EQ(Probe(m_dialog).GetFrequencyWnd(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetPictureWnd(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetEngine(), nullptr);
+    EXPECT_FALSE(Probe(m_dialog).HasResponseBuffers());
     EXPECT_TRUE(m_main.HasEnded());
     EXPECT_EQ(m_main.GetResult(), kIdOk);
 }
@@ -166,8 +167,8 @@ TEST_F(MainDialog, EscapeEndsWithoutTheQuitSteps) {
     Click(kIdCancel);
     EXPECT_TRUE(m_main.HasEnded());
     EXPECT_EQ(m_main.GetResult(), kIdCancel);
-    EXPECT_NE(m_dialog.GetPictureWnd(), nullptr);  // goes with the program
-    EXPECT_NE(m_dialog.GetEngine(), nullptr);
+    EXPECT_NE(Probe(m_dialog).GetPictureWnd(), nullptr);  // goes with the program
+    EXPECT_NE(Probe(m_dialog).GetEngine(), nullptr);
 }
 
 TEST_F(MainDialog, NoOtherCommandStartsWhileAPassRuns) {
@@ -203,7 +204,7 @@ TEST_F(MainDialog, NoOtherCommandStartsWhileAPassRuns) {
         {"median pass", [&] { median.Click(kIdOk); }},
     };
     for (const auto& [passName, startPass] : passes) {
-        const FilterEngine* engine = m_dialog.GetEngine();
+        const FilterEngine* engine = Probe(m_dialog).GetEngine();
         const double* coefficients = m_dialog.GetFilterSpec().GetCoefficients();
         const std::size_t requests = m_ui.fileRequests.size();
         int steps = 0;
@@ -213,7 +214,7 @@ TEST_F(MainDialog, NoOtherCommandStartsWhileAPassRuns) {
             }
             for (const auto& [name, attempt] : attempts) {
                 attempt();
-                EXPECT_EQ(m_dialog.GetEngine(), engine) << passName << ": " << name;
+                EXPECT_EQ(Probe(m_dialog).GetEngine(), engine) << passName << ": " << name;
                 EXPECT_EQ(m_dialog.GetFilterSpec().GetCoefficients(), coefficients) << name;
                 EXPECT_EQ(m_ui.fileRequests.size(), requests) << passName << ": " << name;
             }

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "core/filter/filter_engine.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
+#include "support/engine_probe.h"
 
 namespace vellum {
 
@@ -18,10 +20,10 @@ using Mixer = DialogSession;
 
 TEST_F(Mixer, TrackBarsSetTheWeightsInStepsOfFiveHundredths) {
     m_main.MoveTrack(kIdFilteredTrack, -1);
-    EXPECT_EQ(m_dialog.GetFilteredWeight(), static_cast<float>(-1 * 0.05));
+    EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), static_cast<float>(-1 * 0.05));
     EXPECT_EQ(Label(kIdFilteredLabel), "-0.05");
     m_main.MoveTrack(kIdOriginalTrack, 7);
-    EXPECT_EQ(m_dialog.GetOriginalWeight(), static_cast<float>(7 * 0.05));
+    EXPECT_EQ(Probe(m_dialog).GetOriginalWeight(), static_cast<float>(7 * 0.05));
     EXPECT_EQ(Label(kIdOriginalLabel), "0.35");
     m_main.MoveTrack(kIdOriginalTrack, 200);
     EXPECT_EQ(Label(kIdOriginalLabel), "10.00");
@@ -29,8 +31,8 @@ TEST_F(Mixer, TrackBarsSetTheWeightsInStepsOfFiveHundredths) {
     Click(kIdDefaultWeights);
     EXPECT_EQ(m_main.GetTrackPos(kIdOriginalTrack), 0);
     EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), 20);
-    EXPECT_EQ(m_dialog.GetOriginalWeight(), 0.0f);
-    EXPECT_EQ(m_dialog.GetFilteredWeight(), 1.0f);
+    EXPECT_EQ(Probe(m_dialog).GetOriginalWeight(), 0.0f);
+    EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), 1.0f);
     EXPECT_EQ(Label(kIdOriginalLabel), "0.00");
     EXPECT_EQ(Label(kIdFilteredLabel), "1.00");
 }
@@ -56,7 +58,7 @@ TEST_F(Mixer, StoredWeightsShowTruncatedAndClampedButStayAsTheyAre) {
     }
     m_dialog.SetFilteredWeight(-0.37f);
     EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), -7);
-    EXPECT_EQ(m_dialog.GetFilteredWeight(), -0.37f);
+    EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), -0.37f);
     // Setting one weight leaves the other track bar where it was.
     EXPECT_EQ(m_main.GetTrackPos(kIdOriginalTrack), 0);
 }
@@ -71,14 +73,14 @@ TEST_F(Mixer, LoadAndMixBlendsASecondPictureWithTheWeights) {
     ClickWithFile(kIdLoadAndMix, second);
     EXPECT_TRUE(Messages().empty());
     // 100 x 0.5 + 51 x 0.5 = 75.5, truncated.
-    EXPECT_EQ(m_dialog.GetPicture().GetRowTable()[0][0], 75);
-    EXPECT_EQ(m_dialog.GetPicture().GetRowTable()[0][2], 75);
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 1);
-    EXPECT_TRUE(m_dialog.GetEngine()->ArePlanesValid());
-    EXPECT_EQ(m_dialog.GetEngine()->GetMatrix(), ColorMatrix::kRgb);
+    EXPECT_EQ(Probe(m_dialog).GetPicture().GetRowTable()[0][0], 75);
+    EXPECT_EQ(Probe(m_dialog).GetPicture().GetRowTable()[0][2], 75);
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 1);
+    EXPECT_TRUE(Probe(*Probe(m_dialog).GetEngine()).ArePlanesValid());
+    EXPECT_EQ(Probe(*Probe(m_dialog).GetEngine()).GetMatrix(), ColorMatrix::kRgb);
     // The Open dialog proposes nothing and the defaults are not touched.
     EXPECT_EQ(m_ui.fileRequests.back().initialName, "");
-    EXPECT_EQ(m_dialog.GetDefaultMediaFileName(), first);
+    EXPECT_EQ(Probe(m_dialog).GetDefaultMediaFileName(), first);
 }
 
 TEST_F(Mixer, LoadAndMixRefusals) {
@@ -87,7 +89,7 @@ TEST_F(Mixer, LoadAndMixRefusals) {
     m_ui.fileAnswers.clear();
 
     LoadPicture(WriteTestPicture("a.bmp", 5, 4));
-    const auto before = Pixels(m_dialog.GetPicture());
+    const auto before = Pixels(Probe(m_dialog).GetPicture());
     ClickWithFile(kIdLoadAndMix, WriteTestPicture("narrow.bmp", 4, 4));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Dimensions of pictures don't match"}));
     ClickWithFile(kIdLoadAndMix, m_dir.Write("x.png", "garbage"));
@@ -96,8 +98,8 @@ TEST_F(Mixer, LoadAndMixRefusals) {
         (std::vector<std::string>{"Error decoding x.png\r\nDecoder error: Unknown file type.\n"}));
     ClickAndCancel(kIdLoadAndMix);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), before);
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 0);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), before);
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 0);
 }
 
 }  // namespace vellum

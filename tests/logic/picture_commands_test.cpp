@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "core/picture/codecs/signatures.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/dropped_file_command.h"
 #include "logic/picture/picture_window.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
+#include "support/engine_probe.h"
 
 namespace vellum {
 
@@ -32,12 +34,12 @@ TEST_F(PictureCommands, LoadShowsThePictureInANewWindowWithOneUndoState) {
     EXPECT_EQ(request.defaultExtension, "");
     EXPECT_FALSE(request.hideReadOnly);
 
-    EXPECT_TRUE(m_dialog.IsPictureLoaded());
-    EXPECT_EQ(m_dialog.GetPictureFileName(), path);
-    EXPECT_EQ(m_dialog.GetPicture().GetWidth(), 30);
-    ASSERT_NE(m_dialog.GetEngine(), nullptr);
-    EXPECT_FALSE(m_dialog.GetEngine()->ArePlanesValid());
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 0);
+    EXPECT_TRUE(Probe(m_dialog).IsPictureLoaded());
+    EXPECT_EQ(Probe(m_dialog).GetPictureFileName(), path);
+    EXPECT_EQ(Probe(m_dialog).GetPicture().GetWidth(), 30);
+    ASSERT_NE(Probe(m_dialog).GetEngine(), nullptr);
+    EXPECT_FALSE(Probe(*Probe(m_dialog).GetEngine()).ArePlanesValid());
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 0);
 
     FakeFrameWindow* window = m_ui.OpenPictureWindow();
     ASSERT_NE(window, nullptr);
@@ -54,7 +56,7 @@ TEST_F(PictureCommands, LoadShowsThePictureInANewWindowWithOneUndoState) {
 TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
     LoadPicture(WriteTestPicture("good.bmp"));
     FakeFrameWindow* window = m_ui.OpenPictureWindow();
-    const auto before = Pixels(m_dialog.GetPicture());
+    const auto before = Pixels(Probe(m_dialog).GetPicture());
 
     const std::string gif =
         m_dir.Write("anim.gif", std::string(kGifSignature) + "9a" + std::string(20, '\0'));
@@ -67,9 +69,9 @@ TEST_F(PictureCommands, FailedLoadSaysWhyAndKeepsEverything) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "Error decoding text.bmp\r\nDecoder error: Unknown file type.\n"}));
 
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), before);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), before);
     EXPECT_FALSE(window->destroyed);
-    EXPECT_EQ(m_dialog.GetPictureFileName(), m_dir.File("good.bmp"));
+    EXPECT_EQ(Probe(m_dialog).GetPictureFileName(), m_dir.File("good.bmp"));
 }
 
 // A dropped file runs the command its content calls for; a plain grey map is
@@ -80,8 +82,8 @@ TEST_F(PictureCommands, DroppedFilesGoToTheCommandTheirContentCallsFor) {
     ASSERT_EQ(DroppedFileCommand(grey), kIdLoadPicture);
     ClickWithFile(DroppedFileCommand(grey), grey);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(m_dialog.GetPictureFileName(), grey);
-    EXPECT_EQ(m_dialog.GetPicture().GetWidth(), 2);
+    EXPECT_EQ(Probe(m_dialog).GetPictureFileName(), grey);
+    EXPECT_EQ(Probe(m_dialog).GetPicture().GetWidth(), 2);
 
     EXPECT_EQ(DroppedFileCommand(WriteFilter("f.txt", "0.25\n0.5\n0.25\n")), kIdSelectFilter);
     EXPECT_EQ(DroppedFileCommand(WriteFilter("p.vlp", ";CM=1\n0.25\n0.5\n0.25\n")), kIdLoadProject);
@@ -93,14 +95,14 @@ TEST_F(PictureCommands, ReloadStartsAgainFromTheFileOnDisk) {
     LoadPicture(path);
     SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
     Click(kIdApplyFilter);
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 1);
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 1);
     m_ui.settings.log.clear();
 
     Click(kIdReloadPicture);
     Bitmap fromFile;
     ReadPicture(path, fromFile);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), Pixels(fromFile));
-    EXPECT_EQ(m_dialog.GetUndo().GetLast(), 0);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), Pixels(fromFile));
+    EXPECT_EQ(Probe(m_dialog).GetUndo().GetLast(), 0);
     EXPECT_TRUE(m_ui.settings.log.empty());  // the settings are not touched
     Click(kIdUndo);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
@@ -111,7 +113,7 @@ TEST_F(PictureCommands, ReloadStartsAgainFromTheFileOnDisk) {
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Error decoding p.bmp\r\nDecoder error: ", 0), 0u);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), Pixels(fromFile));
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), Pixels(fromFile));
 }
 
 TEST_F(PictureCommands, SaveProposesTheNameWithoutItsExtensionAndPicksTheWriterByExtension) {
@@ -143,11 +145,11 @@ TEST_F(PictureCommands, SaveProposesTheNameWithoutItsExtensionAndPicksTheWriterB
     for (const char* name : {"C.PNG", "b.tif", "e.jpeg"}) {
         Bitmap saved;
         ReadPicture(m_dir.File(name), saved);
-        EXPECT_EQ(Pixels(saved), Pixels(m_dialog.GetPicture())) << name;
+        EXPECT_EQ(Pixels(saved), Pixels(Probe(m_dialog).GetPicture())) << name;
     }
     // Saving changes neither the picture's name nor the defaults.
-    EXPECT_EQ(m_dialog.GetPictureFileName(), path);
-    EXPECT_EQ(m_dialog.GetDefaultMediaFileName(), path);
+    EXPECT_EQ(Probe(m_dialog).GetPictureFileName(), path);
+    EXPECT_EQ(Probe(m_dialog).GetDefaultMediaFileName(), path);
 }
 
 TEST_F(PictureCommands, SaveOfACatJpegProposesTheNameWithItsDot) {
@@ -201,7 +203,7 @@ TEST_F(PictureCommands, ToClipboardHandsOverThePackedPicture) {
     Click(kIdToClipboard);
     EXPECT_TRUE(Messages().empty());
     ASSERT_EQ(m_ui.clipboard.size(), 40u + 24u);
-    EXPECT_EQ(m_ui.clipboard, PackDib(m_dialog.GetPicture()));
+    EXPECT_EQ(m_ui.clipboard, PackDib(Probe(m_dialog).GetPicture()));
     // The first stored row is the bottom row: blue of (0, 1) is 100.
     EXPECT_EQ(m_ui.clipboard[40], 100);
 }
@@ -221,11 +223,11 @@ TEST_F(PictureCommands, ShowPictureAlwaysOpensANewWindowAndHideClosesIt) {
     EXPECT_TRUE(loaded->destroyed);
     FakeFrameWindow* shown = m_ui.OpenPictureWindow();
     EXPECT_EQ(shown->GetWindowRect().left, 10);
-    EXPECT_EQ(m_dialog.GetPictureWnd()->GetScrollX(), 0);
+    EXPECT_EQ(Probe(m_dialog).GetPictureWnd()->GetScrollX(), 0);
 
     // Closing it by its close box, then Show Picture: a new window at 10, 10.
     shown->CloseByUser();
-    EXPECT_EQ(m_dialog.GetPictureWnd(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetPictureWnd(), nullptr);
     Click(kIdShowPicture);
     EXPECT_EQ(m_ui.PictureWindows().size(), 4u);
     Click(kIdHidePicture);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "logic/response/lumen_data_window.h"
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
 
 namespace vellum {
@@ -34,8 +35,8 @@ TEST_F(ProjectCommands, SavesTheStartingSettingsAndTheFilterAsFourteenLines) {
               ";CM=1\n;CR=1\n;CG=1\n;CB=1\n;CY=1\n;CU=1\n;CV=1\n;CE=0\n;DH=1\n;MO=0.000000\n"
               ";MF=1.000000\n2.500000E-001\n5.000000E-001\n2.500000E-001\n");
     // Saving changes neither the project path nor the defaults.
-    EXPECT_EQ(m_dialog.GetProjectPath(), "");
-    EXPECT_EQ(m_dialog.GetDefaultProjectFileName(), "");
+    EXPECT_EQ(Probe(m_dialog).GetProjectPath(), "");
+    EXPECT_EQ(Probe(m_dialog).GetDefaultProjectFileName(), "");
 }
 
 TEST_F(ProjectCommands, LoadRestoresControlsWeightsAndFilter) {
@@ -51,8 +52,8 @@ TEST_F(ProjectCommands, LoadRestoresControlsWeightsAndFilter) {
     const std::string project = m_dir.File("p.vlp");
     ClickWithFile(kIdSaveProject, project);
     Messages();
-    const float original = m_dialog.GetOriginalWeight();
-    const float filtered = m_dialog.GetFilteredWeight();
+    const float original = Probe(m_dialog).GetOriginalWeight();
+    const float filtered = Probe(m_dialog).GetFilteredWeight();
 
     Click(kIdChannelV);
     Click(kIdRgb);
@@ -73,17 +74,17 @@ TEST_F(ProjectCommands, LoadRestoresControlsWeightsAndFilter) {
     EXPECT_EQ(m_main.GetCheck(kIdChannelV), 0);
     EXPECT_EQ(m_main.GetCheck(kIdEraseUnchecked), 1);
     EXPECT_EQ(m_main.GetCheck(kIdVertical), 1);
-    EXPECT_EQ(m_dialog.GetOriginalWeight(), original);  // 0.050000 reads back the same float
-    EXPECT_EQ(m_dialog.GetFilteredWeight(), filtered);
+    EXPECT_EQ(Probe(m_dialog).GetOriginalWeight(), original);  // 0.050000 reads back the same float
+    EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), filtered);
     // -0.35 in single precision times 20 is just above -7: truncated to -6.
     EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), -6);
     EXPECT_EQ(Label(kIdFilteredLabel), "-0.35");
     EXPECT_EQ(Label(kIdFilterLength), "3");
     EXPECT_EQ(Label(kIdFilterGain), "1.000000");
     EXPECT_EQ(m_dialog.GetFilterSpec().GetFileName(), project);
-    EXPECT_EQ(m_dialog.GetProjectPath(), project);
-    EXPECT_EQ(m_dialog.GetDefaultProjectFileName(), project);
-    ASSERT_NE(m_dialog.GetFrequencyWnd(), nullptr);  // updated, since Display Filter is on
+    EXPECT_EQ(Probe(m_dialog).GetProjectPath(), project);
+    EXPECT_EQ(Probe(m_dialog).GetDefaultProjectFileName(), project);
+    ASSERT_NE(Probe(m_dialog).GetFrequencyWnd(), nullptr);  // updated, since Display Filter is on
     EXPECT_EQ(m_ui.OpenPlotWindow()->paints, 2);
 
     // The next Save proposes the loaded project.
@@ -110,13 +111,13 @@ TEST_F(ProjectCommands, SettingLinesAreAppliedAsTheyCome) {
     load(";cm=0\n;C\n");
     EXPECT_EQ(m_main.GetCheck(kIdRgb), 1);
     load(";MF=12\n");
-    EXPECT_EQ(m_dialog.GetFilteredWeight(), 12.0f);
+    EXPECT_EQ(Probe(m_dialog).GetFilteredWeight(), 12.0f);
     EXPECT_EQ(Label(kIdFilteredLabel), "12.00");
     EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), 200);
     load(";MF=0.37\n;MO=abc\n");
     EXPECT_EQ(m_main.GetTrackPos(kIdFilteredTrack), 7);
     EXPECT_EQ(Label(kIdFilteredLabel), "0.37");
-    EXPECT_EQ(m_dialog.GetOriginalWeight(), 0.0f);
+    EXPECT_EQ(Probe(m_dialog).GetOriginalWeight(), 0.0f);
     // A weight beyond float's range is infinite; it never reaches the track
     // bar unclamped.
     load(";MF=1e999\n;MO=-1e999\n");
@@ -143,8 +144,8 @@ TEST_F(ProjectCommands, FileThatCannotBeOpenedEmptiesTheFilterAndKeepsTheRest) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Invalid project specification"}));
     EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 0);
     EXPECT_EQ(Label(kIdFilterLength), "3");
-    EXPECT_EQ(m_dialog.GetProjectPath(), "");
-    EXPECT_EQ(m_dialog.GetDefaultProjectFileName(), missing);
+    EXPECT_EQ(Probe(m_dialog).GetProjectPath(), "");
+    EXPECT_EQ(Probe(m_dialog).GetDefaultProjectFileName(), missing);
 }
 
 TEST_F(ProjectCommands, SaveFailuresSaySoAndLeaveAnOldFileWhole) {

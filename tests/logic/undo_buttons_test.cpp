@@ -2,7 +2,9 @@
 // The Undo and Redo buttons over the five kept states.
 #include <gtest/gtest.h>
 
+#include "support/dialog_probe.h"
 #include "support/dialog_session.h"
+#include "support/engine_probe.h"
 
 namespace vellum {
 
@@ -14,10 +16,10 @@ class UndoButtons : public DialogSession {
     // picture; returns the pictures after each change, index 0 as loaded.
     std::vector<std::vector<std::uint8_t>> LoadAndChange(int changes) {
         LoadPicture(WriteTestPicture("p.bmp"));
-        std::vector<std::vector<std::uint8_t>> states = {Pixels(m_dialog.GetPicture())};
+        std::vector<std::vector<std::uint8_t>> states = {Pixels(Probe(m_dialog).GetPicture())};
         for (int i = 0; i < changes; ++i) {
             m_dialog.ApplySwap(static_cast<SwapPair>(1 + i % 3));
-            states.push_back(Pixels(m_dialog.GetPicture()));
+            states.push_back(Pixels(Probe(m_dialog).GetPicture()));
         }
         EXPECT_TRUE(Messages().empty());
         return states;
@@ -29,8 +31,8 @@ class UndoButtons : public DialogSession {
 TEST_F(UndoButtons, BeforeAnyPictureBothRefuseButStillRenewTheEngine) {
     Click(kIdUndo);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
-    ASSERT_NE(m_dialog.GetEngine(), nullptr);
-    EXPECT_EQ(m_dialog.GetEngine()->GetWidth(), 16);  // the placeholder
+    ASSERT_NE(Probe(m_dialog).GetEngine(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetEngine()->GetWidth(), 16);  // the placeholder
     Click(kIdRedo);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Redo"}));
 }
@@ -40,25 +42,25 @@ TEST_F(UndoButtons, FiveStatesAreKeptAfterSixChanges) {
     for (int i = 5; i >= 2; --i) {
         Click(kIdUndo);
         EXPECT_TRUE(Messages().empty());
-        EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[i]) << i;
+        EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[i]) << i;
     }
     Click(kIdUndo);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Undo"}));
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[2]);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[2]);
     Click(kIdRedo);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[3]);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[3]);
 }
 
 TEST_F(UndoButtons, ANewChangeAfterUndoDropsTheUndoneStates) {
     const auto states = LoadAndChange(3);
     Click(kIdUndo);
     Click(kIdUndo);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[1]);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[1]);
     m_dialog.ApplySwap(SwapPair::kRedBlue);
     Click(kIdRedo);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Nothing to Redo"}));
     Click(kIdUndo);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[1]);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[1]);
 }
 
 // Each effect and Load And Mix keeps the state before it (Apply Filter's is
@@ -70,15 +72,15 @@ TEST_F(UndoButtons, EveryChangeCanBeUndoneAndRedone) {
         "b.bmp", 7, 5, [](int x, int y) { return static_cast<std::uint32_t>(0x402010 * (x + y)); });
     m_main.MoveTrack(kIdOriginalTrack, 10);
     m_main.MoveTrack(kIdFilteredTrack, 10);
-    std::vector<std::vector<std::uint8_t>> states = {Pixels(m_dialog.GetPicture())};
+    std::vector<std::vector<std::uint8_t>> states = {Pixels(Probe(m_dialog).GetPicture())};
     m_dialog.ApplyMedian(3);
-    states.push_back(Pixels(m_dialog.GetPicture()));
+    states.push_back(Pixels(Probe(m_dialog).GetPicture()));
     m_dialog.ApplySwap(SwapPair::kRedBlue);
-    states.push_back(Pixels(m_dialog.GetPicture()));
+    states.push_back(Pixels(Probe(m_dialog).GetPicture()));
     m_dialog.ApplyCoring(60, 60, 60);
-    states.push_back(Pixels(m_dialog.GetPicture()));
+    states.push_back(Pixels(Probe(m_dialog).GetPicture()));
     ClickWithFile(kIdLoadAndMix, second);
-    states.push_back(Pixels(m_dialog.GetPicture()));
+    states.push_back(Pixels(Probe(m_dialog).GetPicture()));
     ASSERT_TRUE(Messages().empty());
     for (std::size_t i = 1; i < states.size(); ++i) {
         ASSERT_NE(states[i], states[i - 1]) << "change " << i << " changed nothing";
@@ -86,11 +88,11 @@ TEST_F(UndoButtons, EveryChangeCanBeUndoneAndRedone) {
 
     for (std::size_t i = states.size() - 1; i > 0; --i) {
         Click(kIdUndo);
-        EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[i - 1]) << "undo to " << i - 1;
+        EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[i - 1]) << "undo to " << i - 1;
     }
     for (std::size_t i = 1; i < states.size(); ++i) {
         Click(kIdRedo);
-        EXPECT_EQ(Pixels(m_dialog.GetPicture()), states[i]) << "redo to " << i;
+        EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), states[i]) << "redo to " << i;
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -98,19 +100,19 @@ TEST_F(UndoButtons, EveryChangeCanBeUndoneAndRedone) {
 TEST_F(UndoButtons, UndoRedrawsTheWindowAndStartsAFreshEngine) {
     LoadPicture(WriteTestPicture("p.bmp"));
     SelectFilter(WriteFilter("f.txt", "0.25\n0.5\n0.25\n"));
-    const auto loaded = Pixels(m_dialog.GetPicture());
+    const auto loaded = Pixels(Probe(m_dialog).GetPicture());
     Click(kIdApplyFilter);
     Click(kIdApplyFilter);
-    ASSERT_TRUE(m_dialog.GetEngine()->ArePlanesValid());
+    ASSERT_TRUE(Probe(*Probe(m_dialog).GetEngine()).ArePlanesValid());
     FakeFrameWindow* window = m_ui.OpenPictureWindow();
     const int paints = window->paints;
 
     Click(kIdUndo);
     Click(kIdUndo);
-    EXPECT_EQ(Pixels(m_dialog.GetPicture()), loaded);
+    EXPECT_EQ(Pixels(Probe(m_dialog).GetPicture()), loaded);
     EXPECT_EQ(window->paints, paints + 2);
     EXPECT_EQ(window->log.back(), "redraw now");
-    EXPECT_FALSE(m_dialog.GetEngine()->ArePlanesValid());
+    EXPECT_FALSE(Probe(*Probe(m_dialog).GetEngine()).ArePlanesValid());
 
     // Also after the message: redraw and a new engine.
     Click(kIdUndo);

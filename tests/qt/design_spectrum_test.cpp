@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "core/analysis/picture_spectrum.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "main_dialog_fixture.h"
 #include "qt/widgets/design_spectrum.h"
@@ -32,7 +34,7 @@ FileBytes StripedPictureBmp() {
             }
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 // 10 log10 of the mean power of the three planes, and the largest value.

@@ -29,6 +29,7 @@
 #include "qt/widgets/taps_view.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
+#include "support/dialog_probe.h"
 #include "support/temp_dir.h"
 
 namespace vellum {
@@ -227,7 +228,7 @@ TEST_F(DesignerTest, UseWritesTheFileAndSelectsIt) {
     EXPECT_EQ(std::vector<double>(loaded.GetCoefficients(), loaded.GetCoefficients() + 9),
               window.Filter().taps);
     EXPECT_EQ(qobject_cast<QLabel*>(m_main->Control(kIdFilterLength))->text(), "9");
-    EXPECT_EQ(m_dialog.GetDefaultFilterFileName(), path);
+    EXPECT_EQ(Probe(m_dialog).GetDefaultFilterFileName(), path);
 
     // Save As writes a file and loads nothing.
     SetDesign(window, "box:taps=5");

@@ -20,6 +20,8 @@
 #include "core/common/c_format.h"
 #include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/picture_window.h"
@@ -30,6 +32,8 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
+#include "support/dialog_probe.h"
+#include "support/engine_probe.h"
 #include "support/temp_dir.h"
 
 namespace vellum {
@@ -48,7 +52,7 @@ FileBytes NoisyPictureBmp() {
             bitmap.GetRowTable()[y][x] = static_cast<std::uint8_t>(random());
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 QRgb PixelOf(const Bitmap& picture, int x, int y) {
@@ -64,14 +68,15 @@ struct Everything {
     int undoLast;
 
     explicit Everything(const CVellumDlg& dialog)
-        : undoCurrent(dialog.GetUndo().GetCurrent()), undoLast(dialog.GetUndo().GetLast()) {
-        const Bitmap& picture = dialog.GetPicture();
+        : undoCurrent(Probe(dialog).GetUndo().GetCurrent()),
+          undoLast(Probe(dialog).GetUndo().GetLast()) {
+        const Bitmap& picture = Probe(dialog).GetPicture();
         for (int y = 0; y < picture.GetHeight(); ++y) {
             const std::uint8_t* row = picture.GetRowTable()[y];
             pixels.insert(pixels.end(), row, row + 4 * picture.GetWidth());
         }
-        const FilterEngine* engine = dialog.GetEngine();
-        for (int p = 0; engine && engine->ArePlanesValid() && p < 3; ++p) {
+        const FilterEngine* engine = Probe(dialog).GetEngine();
+        for (int p = 0; engine && Probe(*engine).ArePlanesValid() && p < 3; ++p) {
             planes.insert(planes.end(), engine->GetPlane(p),
                           engine->GetPlane(p) + picture.GetWidth() * picture.GetHeight());
         }
@@ -97,8 +102,8 @@ class PictureViewTest : public MainDialogFixture {
 
     // Every load makes a new picture window.
     void FindWindow() {
-        ASSERT_NE(m_dialog.GetPictureWnd(), nullptr);
-        m_window = dynamic_cast<PictureWindow*>(m_dialog.GetPictureWnd()->GetWindow());
+        ASSERT_NE(Probe(m_dialog).GetPictureWnd(), nullptr);
+        m_window = dynamic_cast<PictureWindow*>(Probe(m_dialog).GetPictureWnd()->GetWindow());
         ASSERT_NE(m_window, nullptr);
         FitClientToPicture();
     }
@@ -139,7 +144,7 @@ class PictureViewTest : public MainDialogFixture {
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                image.setPixel(x, y, PixelOf(m_dialog.GetPicture(), x, y));
+                image.setPixel(x, y, PixelOf(Probe(m_dialog).GetPicture(), x, y));
         return image;
     }
     void WaitForPreview() {
@@ -152,7 +157,7 @@ class PictureViewTest : public MainDialogFixture {
 };
 
 TEST_F(PictureViewTest, KeysAndCtrlWheelZoomAboutTheMouseWithSharpPixelsAt2x) {
-    CPicWnd* wnd = m_dialog.GetPictureWnd();
+    CPicWnd* wnd = Probe(m_dialog).GetPictureWnd();
     Key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(wnd->GetZoom(), (ViewZoom{2, 1}));
     EXPECT_EQ(m_window->Bar(ScrollBar::kHorizontal)->maximum(), kWidth);
@@ -167,7 +172,8 @@ TEST_F(PictureViewTest, KeysAndCtrlWheelZoomAboutTheMouseWithSharpPixelsAt2x) {
         for (int x = 0; x < kWidth; ++x) {
             const int px = (sx + x) / 2;
             const int py = (sy + y) / 2;
-            ASSERT_EQ(shown.pixel(x, y), PixelOf(m_dialog.GetPicture(), px, py)) << x << "," << y;
+            ASSERT_EQ(shown.pixel(x, y), PixelOf(Probe(m_dialog).GetPicture(), px, py))
+                << x << "," << y;
         }
     }
 
@@ -281,7 +287,7 @@ TEST_F(PictureViewTest, PixelReadoutIsOffByDefaultAndKeptInTheSettings) {
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(m_window->size(), outer);
     QTest::mouseMove(m_window->ClientArea(), QPoint(3, 2));
-    const QRgb pixel = PixelOf(m_dialog.GetPicture(), 3, 2);
+    const QRgb pixel = PixelOf(Probe(m_dialog).GetPicture(), 3, 2);
     EXPECT_TRUE(status->text().startsWith(QString("x 3  y 2    R %1  G %2  B %3    Y ")
                                               .arg(qRed(pixel))
                                               .arg(qGreen(pixel))
@@ -294,7 +300,7 @@ TEST_F(PictureViewTest, PixelReadoutIsOffByDefaultAndKeptInTheSettings) {
     EXPECT_EQ(value, "1");
     // A new window reads it back.
     Click(kIdShowPicture);
-    auto* again = dynamic_cast<PictureWindow*>(m_dialog.GetPictureWnd()->GetWindow());
+    auto* again = dynamic_cast<PictureWindow*>(Probe(m_dialog).GetPictureWnd()->GetWindow());
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->ViewAction("readout")->isChecked());
 }
@@ -512,7 +518,7 @@ TEST_F(DesignPreviewTest, PreviewEqualsUseThenApplyByteForByte) {
         const std::string file = m_dir.File(std::string("design") + c.design[0] + ".txt");
         m_prompter->answers.push_back(file);
         designer.Use();
-        EXPECT_EQ(m_dialog.GetDefaultFilterFileName(), file);
+        EXPECT_EQ(Probe(m_dialog).GetDefaultFilterFileName(), file);
         designer.close();
         m_window->SetPreview(false);
         Click(kIdApplyFilter);

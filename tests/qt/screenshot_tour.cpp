@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "qt/widgets/design_window.h"
@@ -49,7 +51,7 @@ FileBytes ScenePicture() {
             row[4 * x + 2] = static_cast<std::uint8_t>(r);
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 // A 15-tap windowed-sinc low-pass with its cut at a quarter of the sampling rate.

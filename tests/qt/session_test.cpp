@@ -17,7 +17,9 @@
 
 #include "core/filter/filter_engine.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "main_dialog_fixture.h"
@@ -25,6 +27,7 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
+#include "support/dialog_probe.h"
 #include "support/temp_dir.h"
 
 namespace vellum {
@@ -88,11 +91,11 @@ TEST_F(MainDialogTest, MovingATrackBarSetsItsWeightAndLabel) {
     auto* filtered = qobject_cast<QSlider*>(m_main->Control(kIdFilteredTrack));
     filtered->setFocus();
     QTest::keyClick(filtered, Qt::Key_Right);  // one step: 0.05
-    EXPECT_FLOAT_EQ(m_dialog.GetFilteredWeight(), 1.05f);
+    EXPECT_FLOAT_EQ(Probe(m_dialog).GetFilteredWeight(), 1.05f);
     EXPECT_EQ(Label(kIdFilteredLabel), "1.05");
     auto* original = qobject_cast<QSlider*>(m_main->Control(kIdOriginalTrack));
     original->setValue(30);
-    EXPECT_FLOAT_EQ(m_dialog.GetOriginalWeight(), 1.5f);
+    EXPECT_FLOAT_EQ(Probe(m_dialog).GetOriginalWeight(), 1.5f);
     EXPECT_EQ(Label(kIdOriginalLabel), "1.50");
     Click(kIdDefaultWeights);
     EXPECT_EQ(Label(kIdOriginalLabel), "0.00");
@@ -140,9 +143,9 @@ TEST_F(MainDialogTest, EffectsButtonShowsTheHubAndItsButtonsTheirDialogs) {
 
 TEST_F(MainDialogTest, DisplayFilterOpensAndClosesThePlot) {
     Click(kIdDisplayFilter);
-    EXPECT_NE(m_dialog.GetFrequencyWnd(), nullptr);
+    EXPECT_NE(Probe(m_dialog).GetFrequencyWnd(), nullptr);
     Click(kIdDisplayFilter);
-    EXPECT_EQ(m_dialog.GetFrequencyWnd(), nullptr);
+    EXPECT_EQ(Probe(m_dialog).GetFrequencyWnd(), nullptr);
 }
 
 TEST_F(MainDialogTest, AboutEntryRunsTheAboutBoxModally) {
@@ -257,7 +260,7 @@ FileBytes SmallPictureBmp() {
             pixel[2] = static_cast<std::uint8_t>(200 - 30 * x);
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 TEST_F(MainDialogTest, LoadFilterApplyUndoSaveThroughTheWidgets) {
@@ -270,24 +273,24 @@ TEST_F(MainDialogTest, LoadFilterApplyUndoSaveThroughTheWidgets) {
 
     m_prompter->answers = {picture, filter, saved};
     Click(kIdLoadPicture);
-    ASSERT_TRUE(m_dialog.IsPictureLoaded());
-    ASSERT_NE(m_dialog.GetPictureWnd(), nullptr);
+    ASSERT_TRUE(Probe(m_dialog).IsPictureLoaded());
+    ASSERT_NE(Probe(m_dialog).GetPictureWnd(), nullptr);
     Click(kIdSelectFilter);
     EXPECT_EQ(Label(kIdFilterLength), "3");
     EXPECT_EQ(m_prompter->requests[1].filter,
               "Filter Logfiles (*.txt;*.log)|*.txt; *.log|All Files (*.*)|*.*||");
 
-    const std::uint8_t* row = m_dialog.GetPicture().GetRowTable()[0];
+    const std::uint8_t* row = Probe(m_dialog).GetPicture().GetRowTable()[0];
     const std::uint8_t blueBefore = row[4 * 3];
     ProgressWatcher progress;
     Click(kIdApplyFilter);
     EXPECT_EQ(progress.shown, 1);  // the pass showed its progress window
-    row = m_dialog.GetPicture().GetRowTable()[0];
+    row = Probe(m_dialog).GetPicture().GetRowTable()[0];
     EXPECT_EQ(row[4 * 3], 40 * 2);  // column 3 now holds column 2
     EXPECT_NE(row[4 * 3], blueBefore);
 
     Click(kIdUndo);
-    row = m_dialog.GetPicture().GetRowTable()[0];
+    row = Probe(m_dialog).GetPicture().GetRowTable()[0];
     EXPECT_EQ(row[4 * 3], blueBefore);
 
     Click(kIdSavePicture);
@@ -308,8 +311,8 @@ TEST_F(MainDialogTest, DroppedFilesLoadByTheirContent) {
     EXPECT_EQ(Label(kIdFilteredLabel), "2.00");
     EXPECT_EQ(Label(kIdFilterLength), "4");
     Drop(m_main, dir.Write("picture.bmp", SmallPictureBmp()));
-    EXPECT_TRUE(m_dialog.IsPictureLoaded());
-    EXPECT_EQ(m_dialog.GetPicture().GetWidth(), 6);
+    EXPECT_TRUE(Probe(m_dialog).IsPictureLoaded());
+    EXPECT_EQ(Probe(m_dialog).GetPicture().GetWidth(), 6);
     // The drops answered the Open dialogs themselves.
     EXPECT_TRUE(m_prompter->requests.empty());
     EXPECT_TRUE(m_prompter->messages.empty());
@@ -325,7 +328,7 @@ TEST_F(MainDialogTest, FilesDroppedDuringAPassAreRefusedUntilItEnds) {
     m_prompter->answers = {picture, filter};
     Click(kIdLoadPicture);
     Click(kIdSelectFilter);
-    const FilterEngine* engine = m_dialog.GetEngine();
+    const FilterEngine* engine = Probe(m_dialog).GetEngine();
     const double* coefficients = m_dialog.GetFilterSpec().GetCoefficients();
 
     // The pass shows its progress and lets window events through: the timer
@@ -337,18 +340,19 @@ TEST_F(MainDialogTest, FilesDroppedDuringAPassAreRefusedUntilItEnds) {
         insidePass = progress && progress->isVisible();
         for (const std::string& path : drops)
             taken.push_back(Offer(m_main, path));
-        EXPECT_EQ(m_dialog.GetEngine(), engine);
+        EXPECT_EQ(Probe(m_dialog).GetEngine(), engine);
         EXPECT_EQ(m_dialog.GetFilterSpec().GetCoefficients(), coefficients);
         EXPECT_EQ(m_dialog.GetFilterSpec().GetLength(), 3);
     });
     Click(kIdApplyFilter);
     ASSERT_TRUE(insidePass);
     EXPECT_EQ(taken, std::vector<bool>(drops.size(), false));
-    EXPECT_EQ(m_dialog.GetEngine(), engine);
-    EXPECT_EQ(m_dialog.GetPictureFileName(), picture);
+    EXPECT_EQ(Probe(m_dialog).GetEngine(), engine);
+    EXPECT_EQ(Probe(m_dialog).GetPictureFileName(), picture);
     EXPECT_EQ(Label(kIdFilterLength), "3");
     EXPECT_EQ(m_main->GetCheck(kIdRgb), 1);
-    EXPECT_EQ(m_dialog.GetPicture().GetRowTable()[0][4 * 3], 40 * 2);  // the pass ended whole
+    EXPECT_EQ(Probe(m_dialog).GetPicture().GetRowTable()[0][4 * 3],
+              40 * 2);  // the pass ended whole
     EXPECT_TRUE(m_prompter->messages.empty());
 
     // Once the pass is over, a drop loads again.
@@ -364,7 +368,7 @@ TEST_F(MainDialogTest, FilesNamedOnTheCommandLineOpenAsDrops) {
         dir.Write("broken.png", std::string(kPngSignature) + " but not really");
     m_ui.OpenFiles({filter, picture});
     EXPECT_EQ(Label(kIdFilterLength), "3");
-    EXPECT_TRUE(m_dialog.IsPictureLoaded());
+    EXPECT_TRUE(Probe(m_dialog).IsPictureLoaded());
     EXPECT_TRUE(m_prompter->messages.empty());
 
     // The same message a drop of that file gives.

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "logic/app/control_ids.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/picture/picture_window.h"
@@ -29,6 +31,7 @@
 #include "qt/widgets/qt_user_interface.h"
 #include "qt/widgets/template_dialog.h"
 #include "qt_test_app.h"
+#include "support/dialog_probe.h"
 #include "support/temp_dir.h"
 
 using namespace vellum;
@@ -50,7 +53,7 @@ FileBytes SoakPicture() {
             row[4 * x + 2] = (x / 8 + y / 8) % 2 ? 220 : 40;
         }
     }
-    return bitmap.EncodeBmp24();
+    return EncodePicture(EncodeBmp, bitmap);
 }
 
 // One field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 if missing.
@@ -160,7 +163,7 @@ int main(int argc, char** argv) {
     click(kIdLoadPicture);  // opens the picture window
     click(kIdSelectFilter);
     click(kIdHidePicture);
-    if (!dialog.IsPictureLoaded() || dialog.GetFilterSpec().GetLength() != 5) {
+    if (!Probe(dialog).IsPictureLoaded() || dialog.GetFilterSpec().GetLength() != 5) {
         std::fprintf(stderr, "the picture or the filter did not load\n");
         return 2;
     }
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
         "picture window", cycles,
         [&](int i) {
             click(kIdShowPicture);
-            CPicWnd* window = dialog.GetPictureWnd();
+            CPicWnd* window = Probe(dialog).GetPictureWnd();
             if (!window)
                 return false;
             if (i % 2 == 0) {
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
                 static_cast<PictureWindow*>(window->GetWindow())->close();
                 Settle();
             }
-            return dialog.GetPictureWnd() == nullptr;
+            return Probe(dialog).GetPictureWnd() == nullptr;
         },
         paints.picture);
 
@@ -187,10 +190,10 @@ int main(int argc, char** argv) {
         "frequency plot", cycles,
         [&](int) {
             click(kIdDisplayFilter);
-            if (!dialog.GetFrequencyWnd())
+            if (!Probe(dialog).GetFrequencyWnd())
                 return false;
             click(kIdDisplayFilter);
-            return dialog.GetFrequencyWnd() == nullptr;
+            return Probe(dialog).GetFrequencyWnd() == nullptr;
         },
         paints.plot);
 

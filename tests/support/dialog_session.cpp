@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/dialog_session.h"
 
-#include "core/picture/image_files.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 
 namespace vellum {
 
@@ -26,7 +27,7 @@ std::string DialogSession::WritePicture(const std::string& name, int width, int 
         }
     }
     const std::string path = m_dir.File(name);
-    bitmap.SaveAsBmp(path);
+    WritePictureFile(path, EncodeBmp, bitmap);
     return path;
 }
 

@@ -6,6 +6,8 @@
 
 namespace vellum {
 
+// (parallel.h says which of these and the other parallel helpers to use.)
+//
 // A small pool of worker threads for the line passes. The calling thread
 // takes part in the work and returns only when every part is done, so a pass
 // still runs to its end before the next one can start. Each calling thread

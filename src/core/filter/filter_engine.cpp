@@ -119,18 +119,6 @@ int FilterEngine::CountChannelsOn() const {
     return int{m_channelOn[0]} + int{m_channelOn[1]} + int{m_channelOn[2]};
 }
 
-bool FilterEngine::ArePlanesValid() const {
-    return m_planesValid;
-}
-
-ColorMatrix FilterEngine::GetMatrix() const {
-    return m_matrix;
-}
-
-bool FilterEngine::IsChannelOn(int plane) const {
-    return plane >= 0 && plane < 3 && m_channelOn[plane];
-}
-
 int FilterEngine::GetWidth() const {
     return m_width;
 }

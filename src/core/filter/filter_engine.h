@@ -83,10 +83,6 @@ class FilterEngine {
     bool PreviewFIR(const FilterSettings& settings, const PixelRect& rect, std::uint8_t* out,
                     std::ptrdiff_t outStride, const std::atomic<bool>* cancel = nullptr) const;
 
-    // Observers for the dialog and the tests.
-    bool ArePlanesValid() const;
-    ColorMatrix GetMatrix() const;
-    bool IsChannelOn(int plane) const;
     int GetWidth() const;
     int GetHeight() const;
     // Null while the planes are not valid or for a plane number other than 0..2.
@@ -97,6 +93,10 @@ class FilterEngine {
     bool HasPicture() const;
 
   private:
+    // The tests read the selection and the planes' state through the test
+    // kit's EngineProbe.
+    friend class EngineProbe;
+
     int CountChannelsOn() const;
     // The planes, built now if they are not valid; false when they cannot be had.
     bool EnsurePlanes();
@@ -127,9 +127,5 @@ class FilterEngine {
     ProgressFactory* m_progressFactory = nullptr;
     bool m_keepNoPlanesAfterApply = false;
 };
-
-// The one rule by which a value becomes a colour byte: below 0 or not a
-// number gives 0, above 255 gives 255, otherwise truncation toward zero.
-std::uint8_t ClampToByte(float value);
 
 }  // namespace vellum

@@ -13,6 +13,10 @@ namespace vellum {
 // alpha; planes as row-major arrays of width x height samples. Byte 3 of a
 // pixel is never read or written.
 
+// The one rule by which a value becomes a colour byte: below 0 or not a
+// number gives 0, above 255 gives 255, otherwise truncation toward zero.
+std::uint8_t ClampToByte(float value);
+
 // The colour matrix: double constants, operations in this order (it matters
 // in the last bit).
 inline double LumaOf(double r, double g, double b) {

@@ -23,7 +23,8 @@ using LinesDone = std::function<void(int done)>;
 // (origin being the plane's number of line 0). Every line is done by exactly
 // one chunk, so the results do not depend on the number of threads. `done`,
 // when given, is called on the calling thread after chunks it finished and
-// once at the end with `lines`.
+// once at the end with `lines`. (core/common/parallel.h says when to use
+// this rather than the thread pool's calls.)
 void SplitLines(int lines, int grain, LineBuffers& buffers,
                 const std::function<void(int first, int count, LineBuffers& buffers)>& work,
                 int origin = 0, const LinesDone* done = nullptr);

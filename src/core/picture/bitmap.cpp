@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "core/picture/bitmap.h"
 
-#include <cstring>
-
 #include <new>
 
 #include "core/common/little_endian.h"
-#include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/signatures.h"
-#include "core/picture/image_files.h"
 #include "core/picture/picture_limits.h"
 #include "core/picture/text_exception.h"
 
@@ -105,56 +100,6 @@ bool Bitmap::TryCreate(int width, int height, std::uint16_t bitsPerPixel, bool h
         m_rows[y] = m_storedRows + static_cast<std::size_t>(height - 1 - y) * stride;
     }
     return true;
-}
-
-namespace {
-
-// Blue, green, red of each pixel, its fourth byte dropped: four bytes are
-// copied a pixel, and the next pixel's copy overwrites the spare one.
-void PackBgrRow(const std::uint8_t* bgra, int width, std::uint8_t* bgr) {
-    int x = 0;
-    for (; x + 1 < width; ++x) {
-        std::memcpy(bgr + 3 * x, bgra + 4 * x, 4);
-    }
-    if (x < width) {
-        std::memcpy(bgr + 3 * x, bgra + 4 * x, 3);
-    }
-}
-
-}  // namespace
-
-FileBytes Bitmap::EncodeBmp24() const {
-    const std::size_t rowBytes = (3 * static_cast<std::size_t>(m_width) + 3) & ~std::size_t{3};
-    const std::size_t fileSize = 54 + rowBytes * static_cast<std::size_t>(m_height);
-    FileBytes file(fileSize);
-
-    std::uint8_t* p = file.data();
-    std::memcpy(p, kBmpSignature.data(), kBmpSignature.size());
-    SetLe32(p + 2, static_cast<std::uint32_t>(fileSize));
-    SetLe32(p + 6, 0);
-    SetLe32(p + 10, 54);
-    std::memcpy(p + 14, GetInfoHeader(), kInfoHeaderSize);
-    SetLe16(p + 14 + 14, 24);
-
-    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(m_width);
-    std::uint8_t* out = p + 54;
-    for (int y = m_height - 1; y >= 0; --y, out += rowBytes) {
-        const std::uint8_t* in = m_rows[y];
-        if (m_bitsPerPixel == 32) {
-            PackBgrRow(in, m_width, out);
-        } else {
-            // The placeholder holds palette indices.
-            for (int x = 0; x < m_width; ++x) {
-                std::memcpy(out + 3 * x, m_palette + 4 * in[x], 3);
-            }
-        }
-        std::memset(out + pixelBytes, 0x20, rowBytes - pixelBytes);  // pad bytes are 0x20
-    }
-    return file;
-}
-
-void Bitmap::SaveAsBmp(const std::string& path) const {
-    WritePictureFile(path, EncodeBmp, *this, "SaveAsBmp:Can't open file.");
 }
 
 std::vector<std::uint8_t> PackDib(const Bitmap& bitmap) {

@@ -63,12 +63,6 @@ class Bitmap {
     // The first stored row, which is the bottom row of the picture.
     const std::uint8_t* GetStoredRows() const { return m_storedRows; }
 
-    // Writes the picture as a 24-bit BMP file. Throws CTextException with
-    // code 5 and "SaveAsBmp:Can't open file." when the file cannot be written.
-    void SaveAsBmp(const std::string& path) const;
-    // The bytes of that BMP file.
-    FileBytes EncodeBmp24() const;
-
     // Stride of a stored row: width x bits / 8, plus 1 for a 1-bit row whose
     // width is not a multiple of 8, rounded up to a multiple of 4.
     static std::size_t StrideFor(int width, std::uint16_t bitsPerPixel);

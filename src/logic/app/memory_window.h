@@ -35,7 +35,6 @@ class MemoryWindow : public FrameWindow {
     const std::string& Title() const { return m_title; }
     // Null once the window is destroyed.
     PictureWindowEvents* PictureEvents() const { return m_picture.get(); }
-    PlotWindowEvents* PlotEvents() const { return m_plot.get(); }
 
     // The user's side: moves or sizes the frame without a size message (a
     // plot window gets none), resizes the client area, scrolls.

@@ -110,6 +110,10 @@ class CVellumDlg : public DialogHandler,
 
     // PictureViewSource: what the picture window shows besides the picture.
     const Bitmap* GetShownPicture() const override { return &m_picture; }
+    // The picture as it stands, and whether a file has been loaded: read by
+    // the runner's analysis steps and the designer's spectrum.
+    const Bitmap& GetPicture() const { return m_picture; }
+    bool IsPictureLoaded() const { return m_pictureLoaded; }
     // None while a command runs: the preview must not read the engine that a
     // pass is writing.
     const FilterEngine* GetPreviewEngine() const override {
@@ -136,14 +140,10 @@ class CVellumDlg : public DialogHandler,
     void AddSourceWatcher(SourceWatcher* watcher);
     void RemoveSourceWatcher(SourceWatcher* watcher);
 
-    // Observers for the runner and the tests.
-    const Bitmap& GetPicture() const { return m_picture; }
-    bool IsPictureLoaded() const { return m_pictureLoaded; }
-    const std::string& GetPictureFileName() const { return m_pictureFileName; }
-    const std::string& GetProjectPath() const { return m_projectPath; }
+    // For the runner: the filter its steps read, the effect dialogs it
+    // drives.
     const FilterSpec& GetFilterSpec() const { return m_filterSpec; }
-    const FilterEngine* GetEngine() const { return m_engine.get(); }
-    const UndoHistory& GetUndo() const { return m_undo; }
+    CEffectsDlg& GetEffectsDlg() { return m_effectsDlg; }
     // A script with no Undo or Redo step keeps no copies of the picture.
     void SkipUndoCopies() { m_undo.SkipCopies(); }
     // A script whose next Apply Filter is the last step to read the planes
@@ -153,18 +153,11 @@ class CVellumDlg : public DialogHandler,
             m_engine->KeepNoPlanesAfterNextApply();
         }
     }
-    float GetOriginalWeight() const { return m_originalWeight; }
-    float GetFilteredWeight() const { return m_filteredWeight; }
-    CPicWnd* GetPictureWnd() const { return m_pictureWnd; }
-    CLumenDataWindow* GetFrequencyWnd() const { return m_frequencyWnd; }
-    CEffectsDlg& GetEffectsDlg() { return m_effectsDlg; }
-    DialogView* GetView() const { return m_view; }
-    const std::string& GetDefaultMediaFileName() const { return m_defaultMediaFileName; }
-    const std::string& GetDefaultFilterFileName() const { return m_defaultFilterFileName; }
-    const std::string& GetDefaultProjectFileName() const { return m_defaultProjectFileName; }
-    bool HasResponseBuffers() const { return m_response != nullptr; }
 
   private:
+    // The tests read the rest of the state through the test kit's DialogProbe.
+    friend class DialogProbe;
+
     static bool FollowsItsOwnControl(int id);
     // Tells the open picture window before and after a command that can
     // change the picture, the engine or the settings a preview is made of.
@@ -195,6 +188,12 @@ class CVellumDlg : public DialogHandler,
     // Reads a picture file into `target`; shows "Error decoding ..." and
     // returns false on failure.
     bool ReadPictureFile(const std::string& path, Bitmap& target);
+    // Makes a picture just read the dialog's own: a new engine, a history
+    // that starts with it, the picture window opened afresh.
+    void ShowFreshPicture(Bitmap&& fresh);
+    // Shows the filter's name, length and gain, and its frequency response
+    // when Display Filter is checked.
+    void ShowFilter();
     bool WriteProjectFile(const std::string& path, std::string& why);
     bool ReadProjectFile(const std::string& path);
     // Select Filter after its Open dialog: `path` becomes the default filter

@@ -5,6 +5,7 @@
 #include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"
 #include "logic/filter/filter_name.h"
+#include "logic/picture/file_filters.h"
 
 namespace vellum {
 
@@ -18,7 +19,7 @@ void CVellumDlg::OnSelectFilter() {
     ReadDefaults();
     FileDialogRequest request;
     request.open = true;
-    request.filter = "Filter Logfiles (*.txt;*.log)|*.txt; *.log|All Files (*.*)|*.*||";
+    request.filter = kFilterOpenFilter;
     request.initialName = m_defaultFilterFileName;
     const std::optional<std::string> chosen = m_ui.AskFileName(request);
     if (!chosen) {
@@ -40,21 +41,21 @@ void CVellumDlg::SelectFilterFile(const std::string& path) {
 void CVellumDlg::ReadFilterFile(const std::string& path) {
     m_defaultFilterFileName = path;
     WriteDefaults();
-    if (m_filterSpec.Read(path)) {
-        UpdateFilterDisplay();
-        UpdateFrequencyView();
-    } else {
-        // The refused file leaves the filter empty: show that, as Clear
-        // Filter does, or the dialog would name a filter that Apply no
-        // longer has.
-        UpdateFilterDisplay();
-        UpdateFrequencyView();
+    // A refused file leaves the filter empty: that is shown too, as Clear
+    // Filter does, or the dialog would name a filter that Apply no longer has.
+    const bool valid = m_filterSpec.Read(path);
+    ShowFilter();
+    if (!valid) {
         Message("Invalid filter specification");
     }
 }
 
 void CVellumDlg::OnClearFilter() {
     m_filterSpec.Clear();
+    ShowFilter();
+}
+
+void CVellumDlg::ShowFilter() {
     UpdateFilterDisplay();
     UpdateFrequencyView();
 }

@@ -3,11 +3,24 @@
 
 namespace vellum {
 
-// Filter strings of the picture Open and Save dialogs.
+// The filter strings of every Open and Save dialog, in one table.
+
+// Load Picture and Load and Mix; Save Picture.
 inline constexpr const char* kPictureOpenFilter =
     "All Supported Files|*.jpg; *.bmp; *.tif; *.png; *.pcx|JPEG (.jpg)|*.jpg|BMP (.bmp)|*.bmp|"
     "TIFF (.tif)|*.tif|PNG (.png)|*.png|PCX (.pcx)|*.pcx|All Files (*.*)|*.*||";
 inline constexpr const char* kPictureSaveFilter =
     "JPEG (.jpg)|*.jpg|BMP (.bmp)|*.bmp|TIFF (.tif)|*.tif|PNG (.png)|*.png||";
+
+// Select Filter.
+inline constexpr const char* kFilterOpenFilter =
+    "Filter Logfiles (*.txt;*.log)|*.txt; *.log|All Files (*.*)|*.*||";
+
+// Save Project and Load Project.
+inline constexpr const char* kProjectFilter = "Vellum Project (*.vlp)|*.vlp||";
+
+// The filter designer's Save As.
+inline constexpr const char* kDesignedFilterSaveFilter =
+    "Filter Files (*.txt)|*.txt|All Files (*.*)|*.*||";
 
 }  // namespace vellum

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/common/utf8_text.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"
@@ -48,14 +48,9 @@ void CVellumDlg::OnLoadPicture() {
     if (!ReadPictureFile(*chosen, fresh)) {
         return;
     }
-    m_picture = std::move(fresh);
     m_pictureLoaded = true;
     m_pictureFileName = *chosen;
-    RenewEngine();
-    m_undo.Clear();
-    m_undo.Push(m_picture);
-    HidePictureWindow();
-    ShowPictureWindow();
+    ShowFreshPicture(std::move(fresh));
 }
 
 void CVellumDlg::OnReloadPicture() {
@@ -67,6 +62,10 @@ void CVellumDlg::OnReloadPicture() {
     if (!ReadPictureFile(m_pictureFileName, fresh)) {
         return;
     }
+    ShowFreshPicture(std::move(fresh));
+}
+
+void CVellumDlg::ShowFreshPicture(Bitmap&& fresh) {
     m_picture = std::move(fresh);
     RenewEngine();
     m_undo.Clear();

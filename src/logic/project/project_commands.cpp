@@ -5,13 +5,13 @@
 #include "logic/app/control_ids.h"
 #include "logic/app/user_interface.h"
 #include "logic/app/vellum_dlg.h"
+#include "logic/picture/file_filters.h"
 #include "logic/picture/path_names.h"
 
 namespace vellum {
 
 namespace {
 
-constexpr const char* kProjectFilter = "Vellum Project (*.vlp)|*.vlp||";
 // The writer's reasons that mean the file could not be created at all.
 constexpr const char* kCannotCreate = "the file cannot be created";
 constexpr const char* kFolderExists = "a folder of that name exists";
@@ -109,8 +109,7 @@ void CVellumDlg::LoadProject() {
     m_filterSpec.Read(*chosen);
     if (ReadProjectFile(*chosen)) {
         ShowWeights();
-        UpdateFilterDisplay();
-        UpdateFrequencyView();
+        ShowFilter();
         m_projectPath = *chosen;
     } else {
         m_filterSpec.Clear();

@@ -24,6 +24,16 @@ class TemplateDialog;
 // templates, the picture and plot windows, file dialogs and message boxes
 // (through a replaceable Prompter), the help viewer, the clipboard and the
 // settings store.
+//
+// The widgets and the logic classes they present (the names differ because
+// the logic keeps the program's own class names):
+//   TemplateDialog (template_dialog.h)  CVellumDlg, CEffectsDlg, CMedianDlg,
+//                                       CSwapDlg, CCoringDlg, CAboutDlg,
+//                                       CProgressDlg: any DialogHandler
+//   PictureWindow (picture_window.h)    CPicWnd (logic/picture/picture_window.h)
+//   PlotWindow (plot_window.h)          CLumenDataWindow
+//                                       (logic/response/lumen_data_window.h)
+//   QSettingsStore (gui/qsettings_store.h)  RegistryKey's SettingsStore
 class QtUserInterface : public UserInterface {
   public:
     // `settings` is the store of the default file names.

@@ -7,6 +7,7 @@
 
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
+#include "support/engine_probe.h"
 
 namespace vellum {
 
@@ -53,12 +54,12 @@ TEST(SwapBands, RebuildsThePlanesFromTheSwappedPictureInTheCurrentMatrix) {
         EXPECT_EQ(engine.GetPlane(1)[y], p.g);
         EXPECT_EQ(engine.GetPlane(2)[y], p.b);
     }
-    EXPECT_TRUE(engine.IsChannelOn(2));
+    EXPECT_TRUE(Probe(engine).IsChannelOn(2));
 
     engine.SelectYUV(1, 0, 0);
     ASSERT_TRUE(engine.SwapBands(SwapPair::kGreenBlue));
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kYuv);
-    EXPECT_FALSE(engine.IsChannelOn(1));
+    EXPECT_EQ(Probe(engine).GetMatrix(), ColorMatrix::kYuv);
+    EXPECT_FALSE(Probe(engine).IsChannelOn(1));
     const Rgb p = PixelAt(picture, 0, 0);
     EXPECT_EQ(engine.GetPlane(0)[0], static_cast<float>((0.587 * p.g + 0.299 * p.r) + 0.114 * p.b));
 }

@@ -8,6 +8,7 @@
 
 #include "core/filter/filter_engine.h"
 #include "support/engine_fixtures.h"
+#include "support/engine_probe.h"
 
 namespace vellum {
 
@@ -86,7 +87,7 @@ TEST(Coring, KeepsTheCoredPlanesForTheNextPass) {
     ASSERT_TRUE(engine.Coring(0, 5, 5));
     EXPECT_EQ(engine.GetPlane(1)[0], 0.0f);
     EXPECT_EQ(engine.GetPlane(2)[0], 5.3f);
-    EXPECT_TRUE(engine.ArePlanesValid());
+    EXPECT_TRUE(Probe(engine).ArePlanesValid());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/filter/filter_engine.h"
+#include "core/filter/plane_kernels.h"
 #include "support/engine_fixtures.h"
 #include "support/reference_kernels.h"
 

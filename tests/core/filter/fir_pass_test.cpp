@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "core/filter/filter_engine.h"
+#include "core/filter/plane_kernels.h"
 #include "support/engine_fixtures.h"
+#include "support/engine_probe.h"
 #include "support/kernel_paths_cases.h"
 #include "support/reference_kernels.h"
 
@@ -377,10 +379,10 @@ TEST(ApplyFIR, KeepingNoPlanesLeavesTheSamePicture) {
                                                              0.3f, 0.8f));
                             }
                             EXPECT_TRUE(PictureBytes(lean) == PictureBytes(kept));
-                            EXPECT_FALSE(keepingNone.ArePlanesValid());
+                            EXPECT_FALSE(Probe(keepingNone).ArePlanesValid());
                             ASSERT_TRUE(keepingNone.ApplyFIR(taps.data(), 5, horizontal, erase,
                                                              0.3f, 0.8f));
-                            EXPECT_TRUE(keepingNone.ArePlanesValid());
+                            EXPECT_TRUE(Probe(keepingNone).ArePlanesValid());
                         }
                     }
                 }

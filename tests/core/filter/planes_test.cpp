@@ -11,7 +11,9 @@
 
 #include "core/effects/band_swap.h"
 #include "core/filter/filter_engine.h"
+#include "core/filter/plane_kernels.h"
 #include "support/engine_fixtures.h"
+#include "support/engine_probe.h"
 #include "support/reference_kernels.h"
 
 namespace vellum {
@@ -39,11 +41,11 @@ TEST(FilterEngine, StartsEmptyInRgbWithAllSwitchesOff) {
     Bitmap picture = MakePicture(2, 1, {{1, 2, 3}, {4, 5, 6}});
     FilterEngine engine;
     engine.Attach(picture);
-    EXPECT_FALSE(engine.ArePlanesValid());
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kRgb);
+    EXPECT_FALSE(Probe(engine).ArePlanesValid());
+    EXPECT_EQ(Probe(engine).GetMatrix(), ColorMatrix::kRgb);
     EXPECT_EQ(engine.GetPlane(0), nullptr);
     for (int p = 0; p < 3; ++p) {
-        EXPECT_FALSE(engine.IsChannelOn(p));
+        EXPECT_FALSE(Probe(engine).IsChannelOn(p));
     }
     EXPECT_EQ(engine.GetWidth(), 2);
     EXPECT_EQ(engine.GetHeight(), 1);
@@ -104,11 +106,11 @@ TEST(FilterEngine, BuildsYuvPlanesRoundedToFloat) {
     FilterEngine engine;
     engine.Attach(picture);
     engine.SelectYUV(1, 0, 1);
-    EXPECT_FALSE(engine.ArePlanesValid());  // nothing to convert yet
+    EXPECT_FALSE(Probe(engine).ArePlanesValid());  // nothing to convert yet
     ASSERT_TRUE(engine.BuildPlanes());
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kYuv);
-    EXPECT_TRUE(engine.IsChannelOn(0));
-    EXPECT_FALSE(engine.IsChannelOn(1));
+    EXPECT_EQ(Probe(engine).GetMatrix(), ColorMatrix::kYuv);
+    EXPECT_TRUE(Probe(engine).IsChannelOn(0));
+    EXPECT_FALSE(Probe(engine).IsChannelOn(1));
     for (int x = 0; x < 2; ++x) {
         const Rgb p = PixelAt(picture, x, 0);
         const auto yuv = ReferenceRgbToYuv(p.r, p.g, p.b);
@@ -147,7 +149,7 @@ TEST(FilterEngine, PictureWithoutRowsHasValidEmptyPlanes) {
     FilterEngine engine;
     engine.Attach(picture);
     EXPECT_TRUE(engine.BuildPlanes());
-    EXPECT_TRUE(engine.ArePlanesValid());
+    EXPECT_TRUE(Probe(engine).ArePlanesValid());
     engine.Compose(1, 1);
     const double taps[] = {0.25, 0.5, 0.25};
     EXPECT_TRUE(engine.ApplyFIR(taps, 3, false, true, 0, 1));
@@ -166,7 +168,7 @@ TEST(FilterEngine, RefusesPicturesThatAreNot32Bit) {
     EXPECT_FALSE(engine.MedianFilter(3, true));
     EXPECT_FALSE(engine.Coring(255, 255, 255));
     EXPECT_FALSE(engine.SwapBands(SwapPair::kRedBlue));
-    EXPECT_FALSE(engine.ArePlanesValid());
+    EXPECT_FALSE(Probe(engine).ArePlanesValid());
     EXPECT_EQ(PackDib(placeholder), before);
 }
 
@@ -210,7 +212,7 @@ TEST(FilterEngine, MixPictureConvertsYuvPlanesAndKeepsTheSecondPicture) {
 
     ASSERT_TRUE(engine.MixPicture(second, 0, 1));
     EXPECT_EQ(AllPixels(picture), AllPixels(second));
-    EXPECT_EQ(engine.GetMatrix(), ColorMatrix::kRgb);
+    EXPECT_EQ(Probe(engine).GetMatrix(), ColorMatrix::kRgb);
     EXPECT_EQ(engine.GetPlane(0)[0], 200.0f);
     EXPECT_EQ(engine.GetPlane(2)[1], 9.0f);
 }

@@ -12,6 +12,7 @@
 #include "core/filter/filter_engine.h"
 #include "core/filter/preview.h"
 #include "support/engine_fixtures.h"
+#include "support/engine_probe.h"
 
 namespace vellum {
 
@@ -79,7 +80,7 @@ struct EngineState {
     bool on[3];
 
     EngineState(const FilterEngine& engine, const Bitmap& picture)
-        : valid(engine.ArePlanesValid()), matrix(engine.GetMatrix()) {
+        : valid(Probe(engine).ArePlanesValid()), matrix(Probe(engine).GetMatrix()) {
         for (int y = 0; y < picture.GetHeight(); ++y) {
             const std::uint8_t* row = picture.GetRowTable()[y];
             pixels.insert(pixels.end(), row, row + 4 * picture.GetWidth());
@@ -87,7 +88,7 @@ struct EngineState {
         const std::size_t samples =
             static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight();
         for (int p = 0; p < 3; ++p) {
-            on[p] = engine.IsChannelOn(p);
+            on[p] = Probe(engine).IsChannelOn(p);
             if (valid) {
                 planes[p].assign(engine.GetPlane(p), engine.GetPlane(p) + samples);
             }

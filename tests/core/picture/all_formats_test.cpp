@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "decoder_cases.h"
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 #include "support/temp_dir.h"
 
 namespace vellum {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/common/little_endian.h"
+#include "core/picture/codecs/codec.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "support/temp_dir.h"
 
@@ -79,8 +81,9 @@ TEST(Bitmap, PackedDibIsHeaderAndRowsBottomFirst) {
     EXPECT_EQ(dib, expected);
 }
 
-TEST(Bitmap, SaveAsBmpWrites24BitRowsBottomFirstPaddedWith0x20) {
-    const FileBytes file = MakeThreeByTwo().EncodeBmp24();
+// The BMP writer, over the picture's own header and rows.
+TEST(BmpWriter, Writes24BitRowsBottomFirstPaddedWith0x20) {
+    const FileBytes file = EncodePicture(EncodeBmp, MakeThreeByTwo());
     ASSERT_EQ(file.size(), 54u + 2 * 12);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
@@ -95,23 +98,24 @@ TEST(Bitmap, SaveAsBmpWrites24BitRowsBottomFirstPaddedWith0x20) {
 
     Bitmap narrow;
     narrow.Create(1, 5, 32, false);
-    const FileBytes narrowFile = narrow.EncodeBmp24();
+    const FileBytes narrowFile = EncodePicture(EncodeBmp, narrow);
     EXPECT_EQ(narrowFile.size(), 54u + 4 * 5);
     EXPECT_EQ(narrowFile[54 + 3], 0x20);
 }
 
-TEST(Bitmap, SaveAsBmpFailureHasItsOwnText) {
+TEST(BmpWriter, FailureHasTheTextItIsGiven) {
     TempDir dir;
     try {
-        MakeThreeByTwo().SaveAsBmp(dir.File("no/such/folder.bmp"));
+        WritePictureFile(dir.File("no/such/folder.bmp"), EncodeBmp, MakeThreeByTwo(),
+                         "SaveAsBmp:Can't open file.");
         FAIL() << "no exception";
     } catch (const CTextException& e) {
         EXPECT_EQ(e.GetCode(), 5);
         EXPECT_EQ(e.GetText(), "SaveAsBmp:Can't open file.");
     }
     const std::string path = dir.File("ok.bmp");
-    MakeThreeByTwo().SaveAsBmp(path);
-    EXPECT_EQ(ReadBytes(path), MakeThreeByTwo().EncodeBmp24());
+    WritePictureFile(path, EncodeBmp, MakeThreeByTwo());
+    EXPECT_EQ(ReadBytes(path), EncodePicture(EncodeBmp, MakeThreeByTwo()));
 }
 
 TEST(Bitmap, CreateRefusesPicturesBeyondTheBudget) {

@@ -11,7 +11,7 @@
 #include "core/common/file_io.h"
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/picture_formats.h"
 #include "core/picture/text_exception.h"
 #include "support/picture_bytes.h"

@@ -12,7 +12,7 @@
 
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/jpeg_decode_path.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
 #include "support/kernel_paths_cases.h"
 
 namespace vellum {

@@ -9,7 +9,7 @@
 
 #include "core/picture/bitmap.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/jpeg_encode_path.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
 #include "support/kernel_paths_cases.h"
 
 namespace vellum {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
 #include "core/picture/text_exception.h"
 #include "support/picture_bytes.h"
@@ -119,8 +120,8 @@ Bytes FirstPixel(const Bitmap& bitmap) {
 // The content decides, not the name: each library format is read whatever
 // its file is called.
 TEST(PictureReader, ReadsLibraryFormatsByContent) {
-    const FileBytes png = PngWriter().Encode(TwoPixels());
-    const FileBytes tiff = TiffWriter().Encode(TwoPixels());
+    const FileBytes png = EncodePicture(EncodePng, TwoPixels());
+    const FileBytes tiff = EncodePicture(EncodeTiff, TwoPixels());
     Bytes eps = FromSignature(kEpsSwappedSignature);
     eps.resize(32, 0);
     SetLe32(eps.data() + kEpsTiffOffsetAt, 32);
@@ -133,7 +134,7 @@ TEST(PictureReader, ReadsLibraryFormatsByContent) {
         ASSERT_EQ(bitmap.GetWidth(), 2) << name;
         EXPECT_EQ(FirstPixel(bitmap), (Bytes{10, 20, 30, 255})) << name;
     }
-    const FileBytes jpeg = JpegWriter().Encode(TwoPixels());
+    const FileBytes jpeg = EncodePicture(EncodeJpeg, TwoPixels());
     Bitmap bitmap;
     PictureReader().ReadMemory(jpeg.data(), jpeg.size(), "photo.bmp", bitmap);
     EXPECT_EQ(bitmap.GetWidth(), 2);
@@ -175,7 +176,7 @@ TEST(PictureReader, MetafileTestLooksOnlyAtTheFileName) {
     EXPECT_EQ(bitmap.GetWidth(), 1);
 }
 
-TEST(PictureReader, ReadsWhatSaveAsBmpWrote) {
+TEST(PictureReader, ReadsWhatTheBmpWriterWrote) {
     TempDir dir;
     Bitmap original;
     original.Create(3, 2, 32, false);
@@ -186,7 +187,7 @@ TEST(PictureReader, ReadsWhatSaveAsBmpWrote) {
         }
     }
     const std::string path = dir.File("round.bmp");
-    original.SaveAsBmp(path);
+    WritePictureFile(path, EncodeBmp, original);
     Bitmap bitmap;
     PictureReader().ReadFile(path, bitmap);
     ASSERT_EQ(bitmap.GetWidth(), 3);

@@ -15,9 +15,9 @@
 
 #include "core/picture/bitmap.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 #include "support/process_status.h"
 #include "support/temp_dir.h"
 

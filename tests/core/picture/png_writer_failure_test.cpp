@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/picture/codecs/codec.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST(PngWriterFailure, ACompressorThatFailsIsNamedNotTakenForMemory) {
               "room it asked for");
     // The save passes the encoder's reason on.
     try {
-        PngWriter().Encode(picture);
+        EncodePicture(EncodePng, picture);
         ADD_FAILURE() << "the encoding did not fail";
     } catch (const CTextException& error) {
         EXPECT_EQ(error.GetReason(), why);

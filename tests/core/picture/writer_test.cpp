@@ -17,7 +17,7 @@
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "core/picture/text_exception.h"
 #include "support/process_status.h"
 #include "support/temp_dir.h"
@@ -73,7 +73,7 @@ TEST(PngWriter, RoundTripsEveryByteAndStatesEightBitsOnlyWithAlpha) {
     for (bool hasAlpha : {true, false}) {
         SCOPED_TRACE(hasAlpha);
         const Bitmap picture = MakePicture(7, 5, hasAlpha, hasAlpha ? -1 : 255);
-        const Bytes file = PngWriter().Encode(picture);
+        const Bytes file = EncodePicture(EncodePng, picture);
 
         Bytes header;
         ASSERT_TRUE(FindPngChunk(file, "IHDR", header));
@@ -118,7 +118,7 @@ TEST(PngWriter, PiecesJoinIntoOneStreamThatDecodesToEveryPixel) {
         for (unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(std::to_string(noise) + " " + std::to_string(seed));
             const Bitmap picture = NoisyPicture(800 + static_cast<int>(seed), noise, seed);
-            const Bytes file = PngWriter().Encode(picture);
+            const Bytes file = EncodePicture(EncodePng, picture);
             Bitmap back;
             std::string why;
             ASSERT_TRUE(ReadPng(file.data(), file.size(), back, why)) << why;
@@ -133,11 +133,11 @@ TEST(PngWriter, PiecesJoinIntoOneStreamThatDecodesToEveryPixel) {
 TEST(PngWriter, TheFileIsTheSameOnAnyNumberOfThreads) {
     const Bitmap picture = NoisyPicture(2000, 40, 7);
     SetThreadCount(1);
-    const Bytes alone = PngWriter().Encode(picture);
+    const Bytes alone = EncodePicture(EncodePng, picture);
     for (int threads : {2, 3, 5}) {
         SCOPED_TRACE(threads);
         SetThreadCount(threads);
-        EXPECT_TRUE(PngWriter().Encode(picture) == alone);
+        EXPECT_TRUE(EncodePicture(EncodePng, picture) == alone);
     }
     SetThreadCount(0);
 }
@@ -211,7 +211,7 @@ TEST(PngWriter, PictureWithoutAlphaIsWrittenOpaqueWhateverItsFourthByte) {
         SCOPED_TRACE(fourth);
         const Bitmap picture = MakePicture(7, 5, false, fourth);
         const Bytes before = AllPixels(picture);
-        const Bytes file = PngWriter().Encode(picture);
+        const Bytes file = EncodePicture(EncodePng, picture);
         Bytes significant;
         EXPECT_FALSE(FindPngChunk(file, "sBIT", significant));
         EXPECT_EQ(AllPixels(picture), before);
@@ -229,7 +229,7 @@ TEST(PngWriter, PictureWithoutAlphaIsWrittenOpaqueWhateverItsFourthByte) {
 
 TEST(TiffWriter, WritesUncompressedEightBitRgbWithTheListedFields) {
     const Bitmap picture = MakePicture(5, 3, true, 9);
-    const Bytes file = TiffWriter().Encode(picture);
+    const Bytes file = EncodePicture(EncodeTiff, picture);
 
     TempDir dir;
     const std::string path = dir.Write("written.tif", file);
@@ -281,7 +281,7 @@ TEST(JpegWriter, WritesBaselineQuality75AndReadsBackClose) {
             p[3] = static_cast<std::uint8_t>(x * 8);
         }
     }
-    const Bytes file = JpegWriter().Encode(picture);
+    const Bytes file = EncodePicture(EncodeJpeg, picture);
     // A JFIF header, and a baseline frame (SOF0).
     ASSERT_GT(file.size(), 20u);
     Bytes jfif(kJpegSignature.begin(), kJpegSignature.end());
@@ -313,7 +313,7 @@ TEST(JpegWriter, WritesBaselineQuality75AndReadsBackClose) {
             otherAlpha.GetRowTable()[y][4 * x + 3] = 255;
         }
     }
-    EXPECT_EQ(JpegWriter().Encode(otherAlpha), file);
+    EXPECT_EQ(EncodePicture(EncodeJpeg, otherAlpha), file);
 
     Bitmap back;
     std::string why;
@@ -341,16 +341,16 @@ TEST(Writers, WriteFileStoresTheEncodedBytesOrThrows) {
     const std::string png = dir.File("a.png");
     const std::string tif = dir.File("a.tif");
     const std::string jpg = dir.File("a.jpg");
-    PngWriter().WriteFile(png, picture);
-    TiffWriter().WriteFile(tif, picture);
-    JpegWriter().WriteFile(jpg, picture);
-    EXPECT_EQ(ReadBytes(png), PngWriter().Encode(picture));
-    EXPECT_EQ(ReadBytes(tif), TiffWriter().Encode(picture));
-    EXPECT_EQ(ReadBytes(jpg), JpegWriter().Encode(picture));
+    WritePictureFile(png, EncodePng, picture);
+    WritePictureFile(tif, EncodeTiff, picture);
+    WritePictureFile(jpg, EncodeJpeg, picture);
+    EXPECT_EQ(ReadBytes(png), EncodePicture(EncodePng, picture));
+    EXPECT_EQ(ReadBytes(tif), EncodePicture(EncodeTiff, picture));
+    EXPECT_EQ(ReadBytes(jpg), EncodePicture(EncodeJpeg, picture));
 
     const std::string nowhere = dir.File("missing/folder/a.png");
     try {
-        PngWriter().WriteFile(nowhere, picture);
+        WritePictureFile(nowhere, EncodePng, picture);
         FAIL() << "no exception";
     } catch (const CTextException& error) {
         EXPECT_EQ(error.GetCode(), kErrorFileAccess);
@@ -363,9 +363,9 @@ TEST(Writers, RefuseWhatTheirFormatCannotHoldWithAnEncodingError) {
     empty.Create(0, 0, 32, false);
     Bitmap placeholder;  // 8 bits a pixel
     for (const Bitmap* bitmap : {&empty, &placeholder}) {
-        EXPECT_THROW(PngWriter().Encode(*bitmap), CTextException);
-        EXPECT_THROW(JpegWriter().Encode(*bitmap), CTextException);
-        EXPECT_THROW(TiffWriter().Encode(*bitmap), CTextException);
+        EXPECT_THROW(EncodePicture(EncodePng, *bitmap), CTextException);
+        EXPECT_THROW(EncodePicture(EncodeJpeg, *bitmap), CTextException);
+        EXPECT_THROW(EncodePicture(EncodeTiff, *bitmap), CTextException);
     }
 }
 

@@ -13,8 +13,10 @@ namespace vellum {
 
 // The codecs, each of the PictureDecoder or PictureEncoder shape of
 // picture_formats.h, and all failing the same way: false, with a reason
-// that says what is wrong. Only PictureReader and the writers turn that
-// reason into a CTextException.
+// that says what is wrong. Only PictureReader and EncodePicture
+// (picture_files.h) turn that reason into a CTextException. JPEG, PNG and
+// TIFF live in folders of their own, each with one private header; the
+// codecs written here sit beside this file.
 //
 // A decoder reads a whole file from memory into a Bitmap at 32 bits a pixel
 // (blue, green, red, alpha; row table entry 0 the top row). No decoder reads

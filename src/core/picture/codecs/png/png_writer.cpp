@@ -23,7 +23,7 @@
 
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/png_rows.h"
+#include "core/picture/codecs/png/png_private.h"
 
 namespace vellum {
 

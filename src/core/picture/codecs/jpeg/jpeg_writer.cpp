@@ -19,8 +19,8 @@
 
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/jpeg_encode_path.h"
-#include "core/picture/codecs/jpeg_ycc_pipeline.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_pipeline.h"
 
 namespace vellum {
 

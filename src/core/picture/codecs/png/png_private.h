@@ -1,12 +1,28 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// What the PNG codec's files share beyond codec.h: the row filters, and the
+// quick reader that png_reader.cpp tries before libpng.
+
 #include <cstddef>
 #include <cstdint>
 
 #include "core/picture/bitmap.h"
 
 namespace vellum {
+
+// Filters one row of `bytes` bytes of four bytes a pixel (8-bit RGBA): out[0] gets the filter type
+// and out[1 .. bytes] the filtered row. Every filter is tried and the one whose bytes, taken as
+// signed, have the smallest sum of magnitudes wins, the earlier on a tie. `previous` is the row
+// above, unfiltered (zeros above the top row). `scratch` holds 4 x bytes bytes.
+void FilterPngRow(const std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes,
+                  std::uint8_t* out, std::uint8_t* scratch);
+
+// Undoes the filter of one row of `pixelBytes` bytes a pixel (1 to 8) in
+// place: `row` holds the filtered bytes, `previous` the row above as already
+// unfiltered (zeros above the top row). False for an unknown filter type.
+bool UnfilterPngRow(int type, std::uint8_t* row, const std::uint8_t* previous, std::size_t bytes,
+                    std::size_t pixelBytes);
 
 // Reads the most common PNG files, 8-bit RGB and RGBA without interlacing,
 // whole and sound (every checksum right, every chunk name four letters, an

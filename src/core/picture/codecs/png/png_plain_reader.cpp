@@ -6,7 +6,7 @@
 // always lands below the rows still to be read; a last pass turns the rows
 // upside down, as the block stores them. So the picture needs no second
 // buffer of its size.
-#include "core/picture/codecs/png_plain_reader.h"
+#include "core/picture/codecs/png/png_private.h"
 
 #include <libdeflate.h>
 
@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "core/picture/codecs/png_rows.h"
 #include "core/picture/picture_limits.h"
 
 namespace vellum {

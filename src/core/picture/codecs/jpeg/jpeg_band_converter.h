@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "core/common/worker_ring.h"
 
 namespace vellum {
 
@@ -73,8 +72,8 @@ class JpegBandConverter {
 
     int BandsNeededFor(int band) const;
     std::uint8_t* ChromaRow(int component, std::size_t row) const;
-    // With the lock held: the next band in order has arrived with its context.
-    bool CanClaim() const;
+    // Under the ring's lock: `band` has arrived with its context.
+    bool CanConvert(int band) const;
     void MarkConverted(int band);
     void ConvertClaimableBands(std::uint8_t* scratch);
     void ConvertBand(int band, std::uint8_t* scratch);
@@ -89,16 +88,12 @@ class JpegBandConverter {
     std::vector<std::uint8_t> m_stretched;      // Cb and Cr at full width, for each thread
     std::vector<char> m_bandDone;
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Bands are the ring's items; these counts change under its lock.
+    WorkerRing m_ring;
     int m_arrived = 0;      // bands filled
-    int m_claimed = 0;      // bands taken by a thread to convert, in order
     int m_doneInOrder = 0;  // bands converted, up to the first that is not
     int m_released = 0;     // bands whose buffers may be filled again
     int m_wanted = 0;       // bands the sleeping worker waits for
-    bool m_stopping = false;
-    bool m_threaded = false;
-    std::thread m_worker;
 };
 
 }  // namespace vellum

@@ -19,8 +19,8 @@
 
 #include "core/common/thread_pool.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/jpeg_band_converter.h"
-#include "core/picture/codecs/jpeg_decode_path.h"
+#include "core/picture/codecs/jpeg/jpeg_band_converter.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
 #include "core/picture/picture_limits.h"
 
 namespace vellum {

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/jpeg_ycc_pipeline.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_pipeline.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <system_error>
 
 namespace vellum {
 
@@ -26,6 +24,7 @@ YccPipeline::YccPipeline(const YccLayout& layout, const std::uint8_t* const* row
       m_workerConverter(layout, rows),
       m_ownConverter(layout, rows),
       m_ready(kSlots, -1) {
+    m_ring.Begin(layout.imcuRows);
     const std::size_t lumaStride = Aligned(layout.lumaColumns);
     const std::size_t chromaStride = Aligned(layout.chromaColumns);
     const std::size_t slotBytes =
@@ -51,23 +50,11 @@ YccPipeline::YccPipeline(const YccLayout& layout, const std::uint8_t* const* row
 }
 
 YccPipeline::~YccPipeline() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_workerWakes.notify_all();
-    if (m_worker.joinable()) {
-        m_worker.join();
-    }
+    m_ring.Stop();
 }
 
 bool YccPipeline::Start() {
-    try {
-        m_worker = std::thread([this] { Work(); });
-    } catch (const std::system_error&) {
-        return false;
-    }
-    return true;
+    return m_ring.StartWorker([this] { Work(); });
 }
 
 std::uint8_t** const* YccPipeline::Slot(int imcuRow) {
@@ -75,16 +62,12 @@ std::uint8_t** const* YccPipeline::Slot(int imcuRow) {
 }
 
 std::uint8_t** const* YccPipeline::Acquire(int imcuRow) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_ready[imcuRow % kSlots] == imcuRow) {
-            return Slot(imcuRow);
-        }
-        // The worker is behind: it may have lost its processor on a busy
-        // machine, perhaps in the middle of this row or of an older one still
-        // in the ring. Converting the row again into the spare block, which
-        // only this thread writes, costs less than waiting.
-        m_claimed = std::max(m_claimed, imcuRow + 1);
+    // When the worker is behind (it may have lost its processor on a busy
+    // machine, perhaps in the middle of this row or of an older one still in
+    // the ring), converting the row again into the spare block, which only
+    // this thread writes, costs less than waiting.
+    if (!m_ring.TakeOver(imcuRow, [&] { return m_ready[imcuRow % kSlots] == imcuRow; })) {
+        return Slot(imcuRow);
     }
     std::uint8_t** const* spare = m_planes.data() + 3 * kSlots;
     m_ownConverter.Convert(imcuRow, spare[0], spare[1], spare[2]);
@@ -92,33 +75,27 @@ std::uint8_t** const* YccPipeline::Acquire(int imcuRow) {
 }
 
 void YccPipeline::Release(int imcuRow) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    m_ring.Update([&] {
         m_released = imcuRow + 1;
         m_ready[imcuRow % kSlots] = -1;
-    }
-    m_workerWakes.notify_all();
+        return true;
+    });
 }
 
 void YccPipeline::Work() {
+    const auto slotFree = [&](int next) { return next - m_released < kSlots; };
     for (;;) {
-        int imcuRow = 0;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_workerWakes.wait(lock, [&] {
-                return m_stopping || m_claimed >= m_layout.imcuRows ||
-                       m_claimed - m_released < kSlots;
-            });
-            if (m_stopping || m_claimed >= m_layout.imcuRows) {
-                return;
-            }
-            imcuRow = m_claimed++;
+        const int imcuRow = m_ring.WaitToClaim(slotFree, slotFree);
+        if (imcuRow < 0) {
+            return;
         }
         std::uint8_t** const* planes = Slot(imcuRow);
         m_workerConverter.Convert(imcuRow, planes[0], planes[1], planes[2]);
         // The compressor never waits for a row, so there is no one to wake.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ready[imcuRow % kSlots] = imcuRow;
+        m_ring.Update([&] {
+            m_ready[imcuRow % kSlots] = imcuRow;
+            return false;
+        });
     }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/tiff_memory_stream.h"
+#include "core/picture/codecs/tiff/tiff_memory_stream.h"
 
 namespace vellum {
 

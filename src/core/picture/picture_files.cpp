@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,30 +97,6 @@ void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitm
     if (!WriteFileReplacing(path, file, why)) {
         throw CTextException(kErrorFileAccess, fileFailure != nullptr ? fileFailure : why, why);
     }
-}
-
-void JpegWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    WritePictureFile(path, EncodeJpeg, bitmap);
-}
-
-FileBytes JpegWriter::Encode(const Bitmap& bitmap) {
-    return EncodePicture(EncodeJpeg, bitmap);
-}
-
-void TiffWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    WritePictureFile(path, EncodeTiff, bitmap);
-}
-
-FileBytes TiffWriter::Encode(const Bitmap& bitmap) {
-    return EncodePicture(EncodeTiff, bitmap);
-}
-
-void PngWriter::WriteFile(const std::string& path, const Bitmap& bitmap) {
-    WritePictureFile(path, EncodePng, bitmap);
-}
-
-FileBytes PngWriter::Encode(const Bitmap& bitmap) {
-    return EncodePicture(EncodePng, bitmap);
 }
 
 }  // namespace vellum

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "core/picture/codecs/jpeg_colour_rows_simd.cpp"
+#define HWY_TARGET_INCLUDE "core/picture/codecs/jpeg/jpeg_colour_rows_simd.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
 #include "hwy/highway.h"
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/picture/codecs/jpeg_colour_constants.h"
-#include "core/picture/codecs/jpeg_colour_rows_simd.h"
+#include "core/picture/codecs/jpeg/jpeg_colour_rows_simd.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vellum {

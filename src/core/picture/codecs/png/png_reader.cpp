@@ -20,7 +20,7 @@
 
 #include "core/common/file_io.h"
 #include "core/picture/codecs/codec.h"
-#include "core/picture/codecs/png_plain_reader.h"
+#include "core/picture/codecs/png/png_private.h"
 #include "core/picture/picture_limits.h"
 
 namespace vellum {

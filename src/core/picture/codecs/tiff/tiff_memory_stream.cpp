@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/tiff_memory_stream.h"
+#include "core/picture/codecs/tiff/tiff_memory_stream.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/jpeg_colour_rows.h"
+#include "core/picture/codecs/jpeg/jpeg_colour_rows.h"
 
 #include "core/lines/kernel_paths.h"
-#include "core/picture/codecs/jpeg_colour_constants.h"
-#include "core/picture/codecs/jpeg_colour_rows_simd.h"
+#include "core/picture/codecs/jpeg/jpeg_colour_rows_simd.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
 
 namespace vellum {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Written without branches in the inner loops, so the compiler turns them
 // into vector code (this file is built with -O3).
-#include "core/picture/codecs/png_rows.h"
+#include "core/picture/codecs/png/png_private.h"
 
 #include <cstdlib>
 #include <cstring>

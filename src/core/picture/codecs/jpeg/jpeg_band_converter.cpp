@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/jpeg_band_converter.h"
+#include "core/picture/codecs/jpeg/jpeg_band_converter.h"
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 
-#include "core/picture/codecs/jpeg_colour_rows.h"
+#include "core/picture/codecs/jpeg/jpeg_colour_rows.h"
 
 namespace vellum {
 
@@ -50,14 +49,10 @@ bool JpegBandConverter::Start(const JpegBandLayout& layout, std::uint8_t* const*
             }
         }
     }
-    m_threaded = false;
+    m_ring.Begin(layout.bands);
     if (threaded) {
-        try {
-            m_worker = std::thread([this] { WorkerLoop(); });
-            m_threaded = true;
-        } catch (const std::system_error&) {
-            // Converted on this thread instead.
-        }
+        // Without a thread the bands are converted on this one instead.
+        m_ring.StartWorker([this] { WorkerLoop(); });
     }
     return true;
 }
@@ -67,13 +62,12 @@ int JpegBandConverter::BandsNeededFor(int band) const {
     return m_layout.tall == 2 ? std::min(band + 2, m_layout.bands) : band + 1;
 }
 
-bool JpegBandConverter::CanClaim() const {
-    return m_claimed < m_layout.bands && BandsNeededFor(m_claimed) <= m_arrived;
+bool JpegBandConverter::CanConvert(int band) const {
+    return BandsNeededFor(band) <= m_arrived;
 }
 
 void JpegBandConverter::MarkConverted(int band) {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    m_ring.Update([&] {
         m_bandDone[static_cast<std::size_t>(band)] = 1;
         while (m_doneInOrder < m_layout.bands &&
                m_bandDone[static_cast<std::size_t>(m_doneInOrder)] != 0) {
@@ -81,19 +75,15 @@ void JpegBandConverter::MarkConverted(int band) {
         }
         // The first band not yet converted still reads the one before it.
         m_released = m_layout.tall == 2 ? std::max(m_doneInOrder - 1, 0) : m_doneInOrder;
-    }
-    m_changed.notify_all();
+        return true;
+    });
 }
 
 void JpegBandConverter::ConvertClaimableBands(std::uint8_t* scratch) {
     for (;;) {
-        int band;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!CanClaim()) {
-                return;
-            }
-            band = m_claimed++;
+        const int band = m_ring.TryClaim([&](int next) { return CanConvert(next); });
+        if (band < 0) {
+            return;
         }
         ConvertBand(band, scratch);
         MarkConverted(band);
@@ -105,74 +95,51 @@ std::uint8_t*** JpegBandConverter::NextBand() noexcept {
     const int band = m_arrived;
     std::uint8_t* scratch = m_stretched.data() + m_stretched.size() / 2;
     for (;;) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (band - m_slots < m_released) {
+        // When the band's slot is still in use and the worker is behind (or
+        // has no processor), convert the oldest band here rather than wait.
+        const int oldest = m_ring.ClaimUnless([&] { return band - m_slots < m_released; },
+                                              [&](int next) { return CanConvert(next); });
+        if (oldest < 0) {
             break;
         }
-        if (CanClaim()) {
-            // The worker is behind (or has no processor): convert the oldest
-            // band here rather than wait for it.
-            const int oldest = m_claimed++;
-            lock.unlock();
-            ConvertBand(oldest, scratch);
-            MarkConverted(oldest);
-            continue;
-        }
-        m_changed.wait(lock, [&] { return band - m_slots < m_released || CanClaim(); });
+        ConvertBand(oldest, scratch);
+        MarkConverted(oldest);
     }
     return &m_planeTables[static_cast<std::size_t>(band % m_slots) * 3];
 }
 
 void JpegBandConverter::BandArrived() noexcept {
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    m_ring.Update([&] {
         ++m_arrived;
-        wake = m_arrived >= m_wanted;
-    }
-    if (!m_threaded) {
+        return m_arrived >= m_wanted;
+    });
+    if (!m_ring.HasWorker()) {
         ConvertClaimableBands(m_stretched.data());
-    } else if (wake) {
-        m_changed.notify_all();
     }
 }
 
 void JpegBandConverter::Finish() noexcept {
     // Every band has arrived: the caller takes its share of the rest.
     ConvertClaimableBands(m_stretched.data() + m_stretched.size() / 2);
-    if (m_threaded) {
-        m_worker.join();
-        m_threaded = false;
-    }
+    m_ring.Join();
 }
 
 void JpegBandConverter::Stop() noexcept {
-    if (!m_threaded) {
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    m_worker.join();
-    m_threaded = false;
+    m_ring.Stop();
 }
 
 void JpegBandConverter::WorkerLoop() {
     std::uint8_t* scratch = m_stretched.data();
+    const auto canConvert = [&](int next) { return CanConvert(next); };
+    // Asleep, the worker waits for a batch of bands rather than one.
+    const auto batchArrived = [&](int next) {
+        m_wanted = std::min(BandsNeededFor(next) + kBatch - 1, m_layout.bands);
+        return m_arrived >= m_wanted;
+    };
     for (;;) {
-        int band;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (!m_stopping && m_claimed < m_layout.bands && !CanClaim()) {
-                m_wanted = std::min(BandsNeededFor(m_claimed) + kBatch - 1, m_layout.bands);
-                m_changed.wait(lock, [&] { return m_stopping || m_arrived >= m_wanted; });
-            }
-            if (m_stopping || m_claimed >= m_layout.bands) {
-                return;
-            }
-            band = m_claimed++;
+        const int band = m_ring.WaitToClaim(canConvert, batchArrived);
+        if (band < 0) {
+            return;
         }
         ConvertBand(band, scratch);
         MarkConverted(band);

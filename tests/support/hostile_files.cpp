@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "hostile_files.h"
+#include "support/hostile_files.h"
 
 #include <jpeglib.h>
 #include <zlib.h>
@@ -12,8 +12,9 @@
 
 #include "core/common/little_endian.h"
 #include "core/picture/bitmap.h"
+#include "core/picture/codecs/codec.h"
 #include "core/picture/codecs/signatures.h"
-#include "core/picture/image_files.h"
+#include "core/picture/picture_files.h"
 #include "support/picture_bytes.h"
 
 namespace vellum {
@@ -298,11 +299,11 @@ Bytes SmallJpeg(bool progressive) {
 }
 
 Bytes SmallPng() {
-    return PngWriter().Encode(Gradient(5, 3));
+    return EncodePicture(EncodePng, Gradient(5, 3));
 }
 
 Bytes SmallTiff() {
-    return TiffWriter().Encode(Gradient(5, 3));
+    return EncodePicture(EncodeTiff, Gradient(5, 3));
 }
 
 Bytes SmallBmp24() {

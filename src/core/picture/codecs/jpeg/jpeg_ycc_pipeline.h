@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
-#include "core/picture/codecs/jpeg_ycc_rows.h"
+#include "core/common/worker_ring.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_rows.h"
 
 namespace vellum {
 
@@ -50,14 +48,11 @@ class YccPipeline {
     std::vector<std::uint8_t*> m_rowPointers;
     std::vector<std::uint8_t**> m_planes;
 
-    std::mutex m_mutex;
-    std::condition_variable m_workerWakes;  // a slot freed, or stopping
-    int m_claimed = 0;                      // iMCU rows either thread has begun
-    int m_released = 0;                     // iMCU rows the compressor is done with
+    // iMCU rows are the ring's items; these change under its lock.
+    WorkerRing m_ring;
+    int m_released = 0;  // iMCU rows the compressor is done with
     // The iMCU row each slot holds complete, or -1.
     std::vector<int> m_ready;
-    bool m_stopping = false;
-    std::thread m_worker;
 };
 
 }  // namespace vellum

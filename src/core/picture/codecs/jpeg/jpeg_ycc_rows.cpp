@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "core/picture/codecs/jpeg_ycc_rows.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_rows.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/lines/kernel_paths.h"
-#include "core/picture/codecs/jpeg_ycc_rows_simd.h"
-#include "core/picture/codecs/jpeg_ycc_weights.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_rows_simd.h"
 
 namespace vellum {
 

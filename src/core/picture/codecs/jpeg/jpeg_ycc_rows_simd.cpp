@@ -3,7 +3,7 @@
 // 2 x 2 squares, in 32-bit lanes with the scalar form's fixed-point weights,
 // compiled once per instruction set and chosen at run time.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "core/picture/codecs/jpeg_ycc_rows_simd.cpp"
+#define HWY_TARGET_INCLUDE "core/picture/codecs/jpeg/jpeg_ycc_rows_simd.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 
 #include "hwy/highway.h"
@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/picture/codecs/jpeg_ycc_rows_simd.h"
-#include "core/picture/codecs/jpeg_ycc_weights.h"
+#include "core/picture/codecs/jpeg/jpeg_private.h"
+#include "core/picture/codecs/jpeg/jpeg_ycc_rows_simd.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vellum {

@@ -37,23 +37,4 @@ FileBytes EncodePicture(PictureEncoder encode, const Bitmap& bitmap);
 void WritePictureFile(const std::string& path, PictureEncoder encode, const Bitmap& bitmap,
                       const char* fileFailure = nullptr);
 
-// The writers of the formats the program saves, over the two above.
-class JpegWriter {
-  public:
-    void WriteFile(const std::string& path, const Bitmap& bitmap);
-    FileBytes Encode(const Bitmap& bitmap);
-};
-
-class TiffWriter {
-  public:
-    void WriteFile(const std::string& path, const Bitmap& bitmap);
-    FileBytes Encode(const Bitmap& bitmap);
-};
-
-class PngWriter {
-  public:
-    void WriteFile(const std::string& path, const Bitmap& bitmap);
-    FileBytes Encode(const Bitmap& bitmap);
-};
-
 }  // namespace vellum
