@@ -7,6 +7,7 @@
 #include "logic/app/registry_key.h"
 #include "logic/app/user_interface.h"
 #include "logic/design/design_names.h"
+#include "logic/picture/file_filters.h"
 
 namespace vellum {
 
@@ -182,7 +183,7 @@ std::string DesignerCommands::WriteToChosenFile() {
     }
     FileDialogRequest request;
     request.open = false;
-    request.filter = "Filter Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+    request.filter = kDesignedFilterSaveFilter;
     request.initialName = ProposedName();
     request.defaultExtension = ".txt";
     request.askBeforeOverwrite = true;

@@ -6,6 +6,7 @@
 
 #include "core/common/file_io.h"
 #include "logic/app/user_interface.h"
+#include "logic/picture/file_filters.h"
 
 namespace vellum {
 
@@ -46,9 +47,7 @@ bool ExportDesignTaps(UserInterface& ui, const DesignParams& params, const Desig
                       const std::string& proposedName) {
     FileDialogRequest request;
     request.open = false;
-    request.filter =
-        "C Header (*.h)|*.h|COE File (*.coe)|*.coe|CSV File (*.csv)|*.csv|Text, One Tap a Line "
-        "(*.txt)|*.txt|All Files (*.*)|*.*||";
+    request.filter = kTapExportFilter;
     request.initialName = proposedName;
     request.defaultExtension = ".h";
     request.askBeforeOverwrite = true;
@@ -70,8 +69,7 @@ bool ExportDesignTaps(UserInterface& ui, const DesignParams& params, const Desig
 
 bool ChooseTapsDesign(UserInterface& ui, DesignParams& params) {
     FileDialogRequest request;
-    request.filter =
-        "Tap Lists (*.txt;*.csv;*.h;*.c;*.coe)|*.txt;*.csv;*.h;*.c;*.coe|All Files (*.*)|*.*||";
+    request.filter = kTapImportFilter;
     request.hideReadOnly = true;
     const std::optional<std::string> chosen = ui.AskFileName(request);
     if (!chosen) {

@@ -19,8 +19,15 @@ inline constexpr const char* kFilterOpenFilter =
 // Save Project and Load Project.
 inline constexpr const char* kProjectFilter = "Vellum Project (*.vlp)|*.vlp||";
 
-// The filter designer's Save As.
+// The filter designer's Use and Save As.
 inline constexpr const char* kDesignedFilterSaveFilter =
     "Filter Files (*.txt)|*.txt|All Files (*.*)|*.*||";
+
+// The filter designer's Export and Import of tap lists.
+inline constexpr const char* kTapExportFilter =
+    "C Header (*.h)|*.h|COE File (*.coe)|*.coe|CSV File (*.csv)|*.csv|Text, One Tap a Line "
+    "(*.txt)|*.txt|All Files (*.*)|*.*||";
+inline constexpr const char* kTapImportFilter =
+    "Tap Lists (*.txt;*.csv;*.h;*.c;*.coe)|*.txt;*.csv;*.h;*.c;*.coe|All Files (*.*)|*.*||";
 
 }  // namespace vellum
