@@ -93,8 +93,8 @@ Read a filter file by the rules of Select Filter: one coefficient a line,
 bytes a line, at least 3 coefficients. Returns them as a float64 array in
 file order.
 
-Raises OSError when the file cannot be read and ValueError("Invalid filter
-specification") when it is not a valid filter file.)"));
+Raises OSError when the file cannot be read, and ValueError with the
+message Select Filter shows when it is not a valid filter file.)"));
 
     module.def("write_filter", &WriteFilter, "path"_a, "taps"_a,
                "comments"_a = std::vector<std::string>(), Doc(R"(
