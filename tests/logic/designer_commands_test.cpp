@@ -4,9 +4,12 @@
 // proposed name and the kept settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "core/filter/filter_engine.h"
 #include "logic/app/registry_key.h"
@@ -242,6 +245,53 @@ TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
         call();
     }
     EXPECT_EQ(shown.size(), before);
+}
+
+TEST(DesignWorker, ANewerRequestStopsARunningDesign) {
+    // A long design that converges when left alone, then a newer request
+    // while it runs: the long one stops within an iteration of its exchange,
+    // so the newer outcome comes long before the long design alone would
+    // have ended, and it is the only one shown.
+    const std::string slow = "equiripple:taps=1001,bands=0/0.2/0.21/0.5,gains=1/0";
+    const auto alone = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MakeDesignOutcome(slow, 0).ok);
+    const auto aloneTime = std::chrono::steady_clock::now() - alone;
+
+    std::mutex mutex;
+    std::deque<std::function<void()>> posted;
+    std::vector<int> shown;
+    DesignWorker worker(
+        [&](std::function<void()> call) {
+            std::lock_guard<std::mutex> lock(mutex);
+            posted.push_back(std::move(call));
+        },
+        [&](std::shared_ptr<const DesignOutcome> outcome) { shown.push_back(outcome->request); });
+    worker.Request(slow, 1);
+    std::this_thread::sleep_for(aloneTime / 10);  // well into the long design
+    const auto newer = std::chrono::steady_clock::now();
+    worker.Request("lowpass:taps=31,cutoff=0.1", 2);
+    const std::shared_ptr<const DesignOutcome> last = worker.Settle();
+    const auto waited = std::chrono::steady_clock::now() - newer;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->request, 2);
+    EXPECT_TRUE(last->ok);
+    EXPECT_LT(waited, aloneTime / 2);
+    for (auto& call : posted) {
+        call();
+    }
+    EXPECT_EQ(shown, std::vector<int>{2});
+}
+
+TEST(DesignOutcome, ACancelledDesignSaysNothingElse) {
+    const std::atomic<bool> cancel{true};
+    const DesignOutcome outcome =
+        MakeDesignOutcome("equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0", 7, &cancel);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.request, 7);
+    EXPECT_TRUE(outcome.why.empty());
+    EXPECT_TRUE(outcome.filter.taps.empty());
+    EXPECT_TRUE(outcome.response.frequency.empty());
 }
 
 TEST_F(DesignerCommandsTest, KeepsDesignViewAndSwitchInItsOwnSettings) {

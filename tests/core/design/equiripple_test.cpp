@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "design_test_helpers.h"
@@ -223,6 +226,31 @@ TEST(Equiripple, ReportsADesignThatDoesNotConverge) {
     std::string why;
     EXPECT_FALSE(DesignEquiripple(301, {{0, 0.1, 1, 1}, {0.15, 0.5, 0, 1}}, result, why));
     EXPECT_NE(why.find("did not converge"), std::string::npos) << why;
+}
+
+TEST(Equiripple, StopsWhenCancelled) {
+    // A design that converges when left alone (in about a third of a second
+    // here), cancelled from another thread soon after it starts, and one
+    // cancelled before it starts.
+    const std::vector<EquirippleBand> bands = {{0, 0.2, 1, 1}, {0.21, 0.5, 0, 1}};
+    std::atomic<bool> cancel{false};
+    EquirippleResult result;
+    std::string why;
+    std::thread designing(
+        [&] { EXPECT_FALSE(DesignEquiripple(1001, bands, result, why, &cancel)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cancel = true;
+    designing.join();
+    EXPECT_EQ(why, "The design was cancelled.");
+    EXPECT_TRUE(result.taps.empty());
+
+    why.clear();
+    EXPECT_FALSE(DesignEquiripple(25, {{0, 0.1, 1, 1}, {0.2, 0.5, 0, 1}}, result, why, &cancel));
+    EXPECT_EQ(why, "The design was cancelled.");
+
+    cancel = false;
+    ASSERT_TRUE(DesignEquiripple(1001, bands, result, why, &cancel)) << why;
+    EXPECT_EQ(result.taps.size(), 1001u);
 }
 
 }  // namespace
