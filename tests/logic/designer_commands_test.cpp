@@ -202,19 +202,39 @@ TEST_F(DesignerCommandsTest, UseProposesTheDesignsNameAndRemembersTheFolder) {
     EXPECT_EQ(m_ui.fileRequests.size(), 3u);
 }
 
-TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
+// The user-interface thread's queue for a worker, and the requests it showed.
+struct ShownDesigns {
     std::mutex mutex;
     std::deque<std::function<void()>> posted;
     std::vector<int> shown;
+
+    DesignWorker::Post Post() {
+        return [this](std::function<void()> call) {
+            std::lock_guard<std::mutex> lock(mutex);
+            posted.push_back(std::move(call));
+        };
+    }
+    DesignWorker::Done Done() {
+        return [this](std::shared_ptr<const DesignOutcome> outcome) {
+            shown.push_back(outcome->request);
+        };
+    }
+    void RunPosted() {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.swap(posted);
+        }
+        for (auto& call : calls) {
+            call();
+        }
+    }
+};
+
+TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
+    ShownDesigns ui;
     {
-        DesignWorker worker(
-            [&](std::function<void()> call) {
-                std::lock_guard<std::mutex> lock(mutex);
-                posted.push_back(std::move(call));
-            },
-            [&](std::shared_ptr<const DesignOutcome> outcome) {
-                shown.push_back(outcome->request);
-            });
+        DesignWorker worker(ui.Post(), ui.Done());
         for (int request = 1; request <= 20; ++request) {
             worker.Request("lowpass:taps=" + std::to_string(2 * request + 1) + ",cutoff=0.1",
                            request);
@@ -225,26 +245,17 @@ TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
         EXPECT_EQ(last->filter.taps.size(), 41u);
         EXPECT_FALSE(worker.IsBusy());
         // The user-interface thread runs what was posted: requests in order, the last one 20.
-        std::deque<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            calls.swap(posted);
-        }
-        for (auto& call : calls) {
-            call();
-        }
-        ASSERT_FALSE(shown.empty());
-        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-        EXPECT_EQ(shown.back(), 20);
+        ui.RunPosted();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_TRUE(std::is_sorted(ui.shown.begin(), ui.shown.end()));
+        EXPECT_EQ(ui.shown.back(), 20);
         worker.Request("box:taps=5", 21);
         worker.Settle();
     }
     // Posted after the worker is gone: nothing happens.
-    const std::size_t before = shown.size();
-    for (auto& call : posted) {
-        call();
-    }
-    EXPECT_EQ(shown.size(), before);
+    const std::size_t before = ui.shown.size();
+    ui.RunPosted();
+    EXPECT_EQ(ui.shown.size(), before);
 }
 
 TEST(DesignWorker, ANewerRequestStopsARunningDesign) {
@@ -257,15 +268,8 @@ TEST(DesignWorker, ANewerRequestStopsARunningDesign) {
     ASSERT_TRUE(MakeDesignOutcome(slow, 0).ok);
     const auto aloneTime = std::chrono::steady_clock::now() - alone;
 
-    std::mutex mutex;
-    std::deque<std::function<void()>> posted;
-    std::vector<int> shown;
-    DesignWorker worker(
-        [&](std::function<void()> call) {
-            std::lock_guard<std::mutex> lock(mutex);
-            posted.push_back(std::move(call));
-        },
-        [&](std::shared_ptr<const DesignOutcome> outcome) { shown.push_back(outcome->request); });
+    ShownDesigns ui;
+    DesignWorker worker(ui.Post(), ui.Done());
     worker.Request(slow, 1);
     std::this_thread::sleep_for(aloneTime / 10);  // well into the long design
     const auto newer = std::chrono::steady_clock::now();
@@ -276,10 +280,8 @@ TEST(DesignWorker, ANewerRequestStopsARunningDesign) {
     EXPECT_EQ(last->request, 2);
     EXPECT_TRUE(last->ok);
     EXPECT_LT(waited, aloneTime / 2);
-    for (auto& call : posted) {
-        call();
-    }
-    EXPECT_EQ(shown, std::vector<int>{2});
+    ui.RunPosted();
+    EXPECT_EQ(ui.shown, std::vector<int>{2});
 }
 
 TEST(DesignOutcome, ACancelledDesignSaysNothingElse) {
