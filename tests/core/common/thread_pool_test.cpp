@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -91,6 +94,58 @@ TEST(ThreadPool, ANestedCallRunsOnThePartsOwnThread) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// Waits up to `seconds` for the child; a child still running then is killed
+// and reported as such, so a child that hangs fails the test instead.
+std::string ChildEnd(pid_t child, int seconds) {
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                     : "status " + std::to_string(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return "still running";
+}
+
+// A child forked after the pool's workers started has none of them: it runs
+// its jobs on workers of its own and ends through exit(), which ends the
+// pool, without waiting for the parent's workers.
+TEST(ThreadPool, AForkedChildRunsJobsAndExits) {
+    SetThreadCount(3);
+    std::vector<std::atomic<int>> runs(12);
+    ParallelFor(12, [&](int part) { ++runs[part]; });  // the workers are there now
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The calling thread waits in its parts, a few seconds at most, until
+        // a worker has run one.
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::atomic<bool> helped{false};
+        std::vector<std::atomic<int>> childRuns(12);
+        ParallelFor(12, [&](int part) {
+            ++childRuns[part];
+            if (std::this_thread::get_id() != caller) {
+                helped = true;
+            }
+            while (!helped && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        int failures = 0;
+        for (const std::atomic<int>& run : childRuns) {
+            failures += run.load() != 1;
+        }
+        std::exit(failures != 0 ? 1 : (helped ? 0 : 2));
+    }
+    const std::string end = ChildEnd(child, 30);
+    SetThreadCount(0);
+    EXPECT_EQ(end, "exit 0") << "exit 1: a part did not run once; exit 2: no worker helped";
 }
 
 // Caps this process's address space 4 MiB above its present size: room for
