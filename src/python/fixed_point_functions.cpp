@@ -49,7 +49,7 @@ void ExportTaps(const py::object& file, const py::object& taps, const std::strin
     TapExportFormat format;
     std::string why;
     if (!ParseTapExportFormat(formatText, format, why)) {
-        throw py::value_error(why);
+        throw py::value_error("format " + why);
     }
     std::string text;
     if (!FormatTapExport(values, format, CIdentifierFor(path), text, why)) {
