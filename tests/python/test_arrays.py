@@ -172,9 +172,12 @@ BARE_FORK = textwrap.dedent("""
     import os, sys, time
     import numpy as np
     import vellum
-    picture = np.arange(200 * 150 * 3, dtype=np.uint32).reshape(200, 150, 3).astype(np.uint8)
+    picture = np.arange(600 * 400 * 3, dtype=np.uint32).reshape(600, 400, 3).astype(np.uint8)
     taps = vellum.design_gaussian(1.0)
-    expected = vellum.apply_fir(picture, taps, direction="columns", threads=2)
+    # Passes long enough that the worker has started before the fork (under
+    # the sanitizers, a thread still starting holds their allocator's lock).
+    for _ in range(2):
+        expected = vellum.apply_fir(picture, taps, direction="columns", threads=2)
     child = os.fork()
     if child == 0:
         result = vellum.apply_fir(picture, taps, direction="columns", threads=2)
