@@ -189,8 +189,9 @@ bits, fraction, rounding, keepsum: make the taps integers k / 2^fraction of
     text's bits=, fraction=, rounding= and keepsum= do. Giving any of them
     needs bits and fraction. rounding: "nearest" (None), "floor" or "zero";
     keepsum: True (None) steps the integers until they sum exactly to
-    round(ideal sum x 2^fraction). Saturated taps are told as a
-    DesignWarning; a design whose taps all round to 0 raises ValueError.)");
+    round(ideal sum x 2^fraction). The design's warnings ("3 taps saturated
+    at 10 bits") come as vellum.DesignWarning; a design whose taps all round
+    to 0 raises ValueError.)");
     // pybind11 copies a docstring, so one made here may end with the call.
     auto doc = [&](const char* text, bool windowed) {
         return std::string(Doc(text)) + (windowed ? windowNote : "") + "\n" + fixedPointNote;
