@@ -21,7 +21,8 @@ class LatestRequestWorker {
     // exception from it drops the job.
     using Job = std::function<Finish(const std::atomic<bool>& cancel)>;
     // Hands a finished job on (to the user-interface thread, say); called on
-    // the worker's thread, only while no newer request or Stop has come.
+    // the worker's thread, only while no newer request or Stop has come, and
+    // holding the worker's lock, so it must not call the worker.
     using Deliver = std::function<void(Finish)>;
 
     explicit LatestRequestWorker(Deliver deliver);
