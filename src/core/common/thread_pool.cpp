@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/common/thread_pool.h"
 
+#if __has_include(<pthread.h>)
 #include <pthread.h>
+#define VELLUM_HAS_PTHREAD_ATFORK 1
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -197,6 +200,7 @@ struct PoolOfThisThread {
 };
 thread_local PoolOfThisThread t_pool;
 
+#ifdef VELLUM_HAS_PTHREAD_ATFORK
 // Pools a forked child took over from its parent, kept reachable so that a
 // leak checker does not count them.
 std::vector<Pool*>* g_forgottenPools = nullptr;
@@ -220,11 +224,15 @@ void ForgetPoolInChild() {
         t_pool.pool = nullptr;
     }
 }
+#endif
 
 // This thread's pool; null when there is no memory for one.
 Pool* ThePool() {
+#ifdef VELLUM_HAS_PTHREAD_ATFORK
+    // Systems without fork() have no child to look after.
     static const bool forkHandled = pthread_atfork(nullptr, nullptr, ForgetPoolInChild) == 0;
     (void)forkHandled;
+#endif
     if (t_pool.pool == nullptr) {
         t_pool.pool = new (std::nothrow) Pool;
     }
