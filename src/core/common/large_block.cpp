@@ -8,6 +8,8 @@
 #if defined(__linux__) && !defined(VELLUM_SANITIZED)
 #define VELLUM_MAPPED_BLOCKS 1
 #include <sys/mman.h>
+
+#include "core/common/huge_pages.h"
 #endif
 
 namespace vellum {
@@ -23,14 +25,19 @@ bool IsMapped(std::size_t bytes) {
     return bytes >= kMappedFrom;
 }
 
-// Plain 4 KiB pages on purpose. In a virtual machine whose host takes back
-// the guest's free memory a few seconds after it is freed, a fresh 2 MiB page
-// must be backed anew by the host: first touching 96 MB of them took 1.1 s
-// after a 3 s pause, 14 ms right after another run. 4 KiB pages took 35 to
-// 90 ms either way, and a user's commands come seconds apart.
+// The inside of each block is advised for 2 MiB pages: first touching
+// 96 MB, as the planes of a 4000 x 3000 picture are, took 14 ms with them
+// against 75 ms with 4 KiB pages when the memory had been freed a moment
+// before, as it is between the blocks of one command. Memory that the
+// virtual machine's host has taken back, seconds after it was freed, costs
+// about the same either way (90 to 130 ms).
 void* Map(std::size_t bytes) {
     void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return mapped == MAP_FAILED ? nullptr : mapped;
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    AdviseHugePages(mapped, bytes);
+    return mapped;
 }
 #endif
 
