@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/effects/band_swap.h"
 
+#include <cstddef>
 #include <utility>
+
+#include "core/common/thread_pool.h"
 
 namespace vellum {
 
@@ -21,12 +24,15 @@ void SwapBandsRows(std::uint8_t* const* rows, int width, int height, SwapPair pa
         default:
             return;
     }
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* pixel = rows[y];
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            std::swap(pixel[a], pixel[b]);
-        }
-    }
+    SplitWork(static_cast<std::size_t>(height), static_cast<std::size_t>(width), 1,
+              [&](std::size_t first, std::size_t count) {
+                  for (std::size_t y = first; y < first + count; ++y) {
+                      std::uint8_t* pixel = rows[y];
+                      for (int x = 0; x < width; ++x, pixel += 4) {
+                          std::swap(pixel[a], pixel[b]);
+                      }
+                  }
+              });
 }
 
 }  // namespace vellum
