@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/common/huge_pages.h"
 #include "core/common/thread_pool.h"
 #include "core/picture/picture_limits.h"
 #include "core/picture/rgb_rows_simd.h"
@@ -117,9 +118,15 @@ void CopyIntoBitmap(const PictureView& view, bool hasAlpha, Bitmap& bitmap) {
     });
 }
 
+void AdviseUnwrittenArray(py::array& array) {
+    AdviseHugePages(array.mutable_data(), static_cast<std::size_t>(array.nbytes()));
+}
+
 py::array_t<std::uint8_t> NewPictureArray(int height, int width, int channels) {
-    return py::array_t<std::uint8_t>(
+    py::array_t<std::uint8_t> array(
         {py::ssize_t{height}, py::ssize_t{width}, py::ssize_t{channels}});
+    AdviseUnwrittenArray(array);
+    return array;
 }
 
 void CopyFromBitmap(const Bitmap& bitmap, int channels, std::uint8_t* out) {
