@@ -4,7 +4,8 @@
 // data), and until the preview of a 1920 x 1080 view of the 4000 x 3000
 // picture is ready with the new taps; beside one whole Apply Filter of the
 // picture with the same taps in the same run. Each iteration alternates
-// between two values of a parameter, so every one is a real change.
+// between two values of a parameter, so every one is a real change. And how
+// long a newer request waits behind a long design already running.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "bench_pictures.h"
@@ -20,6 +22,7 @@
 #include "core/filter/preview.h"
 #include "logic/app/memory_settings_store.h"
 #include "logic/app/user_interface.h"
+#include "logic/design/design_worker.h"
 #include "logic/design/designer_commands.h"
 
 namespace vellum {
@@ -175,6 +178,39 @@ BENCHMARK(BM_ParameterChangeToPlotAndPreview)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A 1001-tap equiripple design is running (20 ms into it) when a 31-tap
+// low-pass is asked for: the time from that request to its outcome on the
+// user-interface thread, beside the long design's own time.
+void BM_NewerRequestBehindARunningDesign(benchmark::State& state) {
+    const std::string slow = "equiripple:taps=1001,bands=0/0.2/0.205/0.5,gains=1/0";
+    const auto alone = std::chrono::steady_clock::now();
+    if (!MakeDesignOutcome(slow, 0).ok) {
+        std::abort();
+    }
+    const double aloneSeconds = Seconds(std::chrono::steady_clock::now() - alone);
+    PostedCalls posted;
+    int shown = 0;
+    DesignWorker worker(
+        [&posted](std::function<void()> call) { posted.Post(std::move(call)); },
+        [&shown](std::shared_ptr<const DesignOutcome> outcome) { shown = outcome->request; });
+    int request = 0;
+    double waited = 0;
+    for (auto _ : state) {
+        worker.Request(slow, ++request);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto start = std::chrono::steady_clock::now();
+        worker.Request("lowpass:taps=31,cutoff=0.1", ++request);
+        posted.RunNext();
+        waited += Seconds(std::chrono::steady_clock::now() - start);
+        if (shown != request) {
+            std::abort();  // the long design must never be shown
+        }
+    }
+    state.counters["wait_ms"] = waited / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["long_design_ms"] = aloneSeconds * 1e3;
+}
+BENCHMARK(BM_NewerRequestBehindARunningDesign)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -90,7 +90,9 @@ for _ in $(seq 100); do [[ -S $dir/munge.socket ]] && break; sleep 0.1; done
 [[ -S $dir/munge.socket ]] || give_up "munged did not start"
 
 # This machine as controller and as the one node, as slurmd itself sees it.
-node=$(slurmd -C | grep -m1 '^NodeName=') || give_up "slurmd -C could not describe this machine"
+# (Read whole first: grep stopping at its match would cut slurmd off mid-write.)
+description=$(slurmd -C) || give_up "slurmd -C could not describe this machine"
+node=$(grep -m1 '^NodeName=' <<<"$description") || give_up "slurmd -C could not describe this machine"
 mkdir "$dir/state" "$dir/spool"
 controller_port=$(free_port)
 until node_port=$(free_port) && [[ $node_port != "$controller_port" ]]; do :; done

@@ -12,4 +12,6 @@ PYBIND11_MODULE(_vellum, module) {
     vellum::python::AddPassFunctions(module);
     vellum::python::AddFilterFunctions(module);
     vellum::python::AddDesignFunctions(module);
+    vellum::python::AddFixedPointFunctions(module);
+    vellum::python::AddAnalysisFunctions(module);
 }

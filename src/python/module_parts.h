@@ -10,6 +10,8 @@ void AddPictureFunctions(pybind11::module_& module);
 void AddPassFunctions(pybind11::module_& module);
 void AddFilterFunctions(pybind11::module_& module);
 void AddDesignFunctions(pybind11::module_& module);
+void AddFixedPointFunctions(pybind11::module_& module);
+void AddAnalysisFunctions(pybind11::module_& module);
 
 // A docstring written as a raw string that starts on the line after R"(:
 // without that first line end, help() shows no blank line too many.

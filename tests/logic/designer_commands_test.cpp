@@ -4,9 +4,12 @@
 // proposed name and the kept settings.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "core/filter/filter_engine.h"
 #include "logic/app/registry_key.h"
@@ -199,19 +202,39 @@ TEST_F(DesignerCommandsTest, UseProposesTheDesignsNameAndRemembersTheFolder) {
     EXPECT_EQ(m_ui.fileRequests.size(), 3u);
 }
 
-TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
+// The user-interface thread's queue for a worker, and the requests it showed.
+struct ShownDesigns {
     std::mutex mutex;
     std::deque<std::function<void()>> posted;
     std::vector<int> shown;
+
+    DesignWorker::Post Post() {
+        return [this](std::function<void()> call) {
+            std::lock_guard<std::mutex> lock(mutex);
+            posted.push_back(std::move(call));
+        };
+    }
+    DesignWorker::Done Done() {
+        return [this](std::shared_ptr<const DesignOutcome> outcome) {
+            shown.push_back(outcome->request);
+        };
+    }
+    void RunPosted() {
+        std::deque<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.swap(posted);
+        }
+        for (auto& call : calls) {
+            call();
+        }
+    }
+};
+
+TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
+    ShownDesigns ui;
     {
-        DesignWorker worker(
-            [&](std::function<void()> call) {
-                std::lock_guard<std::mutex> lock(mutex);
-                posted.push_back(std::move(call));
-            },
-            [&](std::shared_ptr<const DesignOutcome> outcome) {
-                shown.push_back(outcome->request);
-            });
+        DesignWorker worker(ui.Post(), ui.Done());
         for (int request = 1; request <= 20; ++request) {
             worker.Request("lowpass:taps=" + std::to_string(2 * request + 1) + ",cutoff=0.1",
                            request);
@@ -222,26 +245,55 @@ TEST(DesignWorker, TheNewestRequestWinsAndOlderOnesNeverArrive) {
         EXPECT_EQ(last->filter.taps.size(), 41u);
         EXPECT_FALSE(worker.IsBusy());
         // The user-interface thread runs what was posted: requests in order, the last one 20.
-        std::deque<std::function<void()>> calls;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            calls.swap(posted);
-        }
-        for (auto& call : calls) {
-            call();
-        }
-        ASSERT_FALSE(shown.empty());
-        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
-        EXPECT_EQ(shown.back(), 20);
+        ui.RunPosted();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_TRUE(std::is_sorted(ui.shown.begin(), ui.shown.end()));
+        EXPECT_EQ(ui.shown.back(), 20);
         worker.Request("box:taps=5", 21);
         worker.Settle();
     }
     // Posted after the worker is gone: nothing happens.
-    const std::size_t before = shown.size();
-    for (auto& call : posted) {
-        call();
-    }
-    EXPECT_EQ(shown.size(), before);
+    const std::size_t before = ui.shown.size();
+    ui.RunPosted();
+    EXPECT_EQ(ui.shown.size(), before);
+}
+
+TEST(DesignWorker, ANewerRequestStopsARunningDesign) {
+    // A long design that converges when left alone, then a newer request
+    // while it runs: the long one stops within an iteration of its exchange,
+    // so the newer outcome comes long before the long design alone would
+    // have ended, and it is the only one shown.
+    const std::string slow = "equiripple:taps=1001,bands=0/0.2/0.21/0.5,gains=1/0";
+    const auto alone = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MakeDesignOutcome(slow, 0).ok);
+    const auto aloneTime = std::chrono::steady_clock::now() - alone;
+
+    ShownDesigns ui;
+    DesignWorker worker(ui.Post(), ui.Done());
+    worker.Request(slow, 1);
+    std::this_thread::sleep_for(aloneTime / 10);  // well into the long design
+    const auto newer = std::chrono::steady_clock::now();
+    worker.Request("lowpass:taps=31,cutoff=0.1", 2);
+    const std::shared_ptr<const DesignOutcome> last = worker.Settle();
+    const auto waited = std::chrono::steady_clock::now() - newer;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->request, 2);
+    EXPECT_TRUE(last->ok);
+    EXPECT_LT(waited, aloneTime / 2);
+    ui.RunPosted();
+    EXPECT_EQ(ui.shown, std::vector<int>{2});
+}
+
+TEST(DesignOutcome, ACancelledDesignSaysNothingElse) {
+    const std::atomic<bool> cancel{true};
+    const DesignOutcome outcome =
+        MakeDesignOutcome("equiripple:taps=25,bands=0/0.1/0.2/0.5,gains=1/0", 7, &cancel);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.request, 7);
+    EXPECT_TRUE(outcome.why.empty());
+    EXPECT_TRUE(outcome.filter.taps.empty());
+    EXPECT_TRUE(outcome.response.frequency.empty());
 }
 
 TEST_F(DesignerCommandsTest, KeepsDesignViewAndSwitchInItsOwnSettings) {

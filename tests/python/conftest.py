@@ -19,16 +19,27 @@ class Runner:
         self.environment = dict(os.environ, HOME=str(folder), XDG_CONFIG_HOME=str(folder / "config"))
 
     def run(self, *steps):
-        """Runs the steps; returns the message lines, failing on a refusal."""
-        done = subprocess.run(
+        """Runs the steps; returns the message lines, failing on a refusal.
+        What the steps printed on standard output is kept in `printed`."""
+        done = self._run(steps)
+        assert done.returncode == 0, f"vellum-cli {' '.join(map(str, steps))}: {done.stderr}"
+        self.printed = done.stdout.splitlines()
+        return done.stderr.splitlines()
+
+    def refuse(self, *steps):
+        """Runs steps that must end the run with status 1; returns the message lines."""
+        done = self._run(steps)
+        assert done.returncode == 1, f"vellum-cli {' '.join(map(str, steps))} gave {done.returncode}"
+        return done.stderr.splitlines()
+
+    def _run(self, steps):
+        return subprocess.run(
             [self.program, *map(str, steps)],
             env=self.environment,
             capture_output=True,
             text=True,
             timeout=120,
         )
-        assert done.returncode == 0, f"vellum-cli {' '.join(map(str, steps))}: {done.stderr}"
-        return done.stderr.splitlines()
 
 
 @pytest.fixture

@@ -3,6 +3,9 @@
 # fourth channel carried through, the planes out, picture files against
 # Pillow's reading and writing, and passes on several Python threads at once.
 import multiprocessing
+import subprocess
+import sys
+import textwrap
 import threading
 
 import numpy as np
@@ -161,3 +164,36 @@ def test_processes_forked_after_a_pass_still_filter():
     with multiprocessing.get_context("fork").Pool(2) as pool:
         for result in pool.map(blur_columns, [picture] * 3):
             np.testing.assert_array_equal(result, expected)
+
+
+# In a script of its own, since the child must end the way a program ends,
+# through the interpreter's exit, where the engine's threads are ended.
+BARE_FORK = textwrap.dedent("""
+    import os, sys, time
+    import numpy as np
+    import vellum
+    picture = np.arange(600 * 400 * 3, dtype=np.uint32).reshape(600, 400, 3).astype(np.uint8)
+    taps = vellum.design_gaussian(1.0)
+    # Passes long enough that the worker has started before the fork (under
+    # the sanitizers, a thread still starting holds their allocator's lock).
+    for _ in range(2):
+        expected = vellum.apply_fir(picture, taps, direction="columns", threads=2)
+    child = os.fork()
+    if child == 0:
+        result = vellum.apply_fir(picture, taps, direction="columns", threads=2)
+        sys.exit(0 if np.array_equal(result, expected) else 1)
+    for _ in range(3000):
+        ended, status = os.waitpid(child, os.WNOHANG)
+        if ended:
+            sys.exit(os.waitstatus_to_exitcode(status))
+        time.sleep(0.01)
+    os.kill(child, 9)
+    os.waitpid(child, 0)
+    sys.exit(3)
+""")
+
+
+def test_a_bare_fork_child_filters_and_exits():
+    done = subprocess.run([sys.executable, "-c", BARE_FORK], capture_output=True, text=True, timeout=120)
+    assert done.returncode != 3, "the child did not end"
+    assert done.returncode == 0, done.stderr

@@ -63,6 +63,27 @@ BAD_CALLS = [
     (lambda: vellum.design_gaussian(0.1), ValueError, "has a single tap"),
     (lambda: vellum.design_gaussian(1.0, taps=0), ValueError, "taps must be odd"),
     (lambda: vellum.design_unsharp(1.0, 5000), ValueError, "amount must lie between"),
+    (lambda: vellum.design_lowpass(31, 0.2, bits=10), ValueError, "fixed point needs both bits= and fraction="),
+    (lambda: vellum.design_gaussian(1.0, rounding="floor"), ValueError, "fixed point needs both"),
+    (lambda: vellum.design_box(5, bits=8, fraction=4, rounding="up"), ValueError, "rounding expects nearest, floor or zero"),
+    (lambda: vellum.design_box(5, bits=33, fraction=4), ValueError, "Fixed point needs 2 to 32 bits"),
+    (lambda: vellum.design("box:taps=5,bits=8,fraction=31"), ValueError, "0 to 30 fraction bits"),
+    (lambda: vellum.design_box(5, bits=8, fraction=4, keepsum="no"), TypeError, "incompatible function arguments"),
+    (lambda: vellum.quantize(TAPS, 1, 0), ValueError, "Fixed point needs 2 to 32 bits"),
+    (lambda: vellum.quantize(TAPS, 8, 4, rounding="up"), ValueError, "rounding expects"),
+    (lambda: vellum.quantize([0.5, 0.5], 8, 4), ValueError, "at least 3 coefficients"),
+    (lambda: vellum.quantize([0.25, 0.4, 0.25], 8, 0), ValueError, "Every tap rounds to 0 with 0 fraction bits"),
+    (lambda: vellum.export_taps("unused.h", TAPS, "xml"), ValueError, "format expects txt, csv, c or coe"),
+    (lambda: vellum.export_taps("unused.h", TAPS, "c:31"), ValueError, "format expects :F with F from 0 to 30"),
+    (lambda: vellum.export_taps("unused.h", [0.1, float("nan"), 0.1]), ValueError, "finite"),
+    (lambda: vellum.spectrum(PICTURE.astype(np.float32)), TypeError, "uint8"),
+    (lambda: vellum.spectrum(PICTURE, channels=""), ValueError, "at least one channel"),
+    (lambda: vellum.spectrum(PICTURE, matrix="yuv", channels="G"), ValueError, "letters among Y U V"),
+    (lambda: vellum.spectrum(PICTURE, direction="diagonal"), ValueError, 'direction expects "rows"'),
+    (lambda: vellum.spectrum(PICTURE, threads=65), ValueError, "from 1 to 64"),
+    (lambda: vellum.compare(PICTURE, PICTURE[..., 0]), ValueError, "(H, W, 3) or (H, W, 4)"),
+    (lambda: vellum.compare(PICTURE, "reference"), TypeError, "uint8"),
+    (lambda: vellum.compare(PICTURE, PICTURE, threads=0), ValueError, "from 1 to 64"),
 ]
 
 
@@ -103,6 +124,9 @@ def test_failed_saves_raise_and_leave_the_old_file(tmp_path):
     assert raised.value.strerror.startswith("Error saving a.png: ")
     with pytest.raises(IsADirectoryError):
         vellum.write_filter(tmp_path, TAPS)
+    with pytest.raises(FileNotFoundError) as raised:
+        vellum.export_taps(tmp_path / "no-folder" / "taps.h", TAPS, "c")
+    assert raised.value.strerror.startswith(f"Could not write {tmp_path / 'no-folder' / 'taps.h'}: ")
     if os.geteuid() != 0:  # root writes anywhere
         locked = tmp_path / "locked"
         locked.mkdir()

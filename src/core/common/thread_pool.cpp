@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "core/common/thread_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -186,10 +189,46 @@ class Pool {
 };
 
 // Each calling thread has workers of its own, so callers on several threads
-// run their passes side by side instead of waiting for each other.
-Pool& ThePool() {
-    thread_local Pool pool;
-    return pool;
+// run their passes side by side instead of waiting for each other. The pool
+// is made on the thread's first parallel call and ends with the thread.
+struct PoolOfThisThread {
+    Pool* pool = nullptr;
+    ~PoolOfThisThread() { delete pool; }
+};
+thread_local PoolOfThisThread t_pool;
+
+// Pools a forked child took over from its parent, kept reachable so that a
+// leak checker does not count them.
+std::vector<Pool*>* g_forgottenPools = nullptr;
+
+// A child of fork() has only the thread that called it: its pool's workers,
+// and whatever they held locked, were not copied. Joining them at exit
+// would wait forever, so the child forgets that pool, never touching its
+// locks or threads, and starts a fresh one on its first parallel call.
+void ForgetPoolInChild() {
+    if (t_pool.pool != nullptr) {
+        if (g_forgottenPools == nullptr) {
+            g_forgottenPools = new (std::nothrow) std::vector<Pool*>;
+        }
+        try {
+            if (g_forgottenPools != nullptr) {
+                g_forgottenPools->push_back(t_pool.pool);
+            }
+        } catch (const std::bad_alloc&) {
+            // Left unreachable then; no harm beyond a leak checker's note.
+        }
+        t_pool.pool = nullptr;
+    }
+}
+
+// This thread's pool; null when there is no memory for one.
+Pool* ThePool() {
+    static const bool forkHandled = pthread_atfork(nullptr, nullptr, ForgetPoolInChild) == 0;
+    (void)forkHandled;
+    if (t_pool.pool == nullptr) {
+        t_pool.pool = new (std::nothrow) Pool;
+    }
+    return t_pool.pool;
 }
 
 }  // namespace
@@ -212,11 +251,12 @@ void ParallelFor(int parts, const std::function<void(int part)>& work) {
         return;
     }
     const int threads = ThreadCount() < parts ? ThreadCount() : parts;
-    if (threads <= 1 || t_inPart) {
+    Pool* pool = threads <= 1 || t_inPart ? nullptr : ThePool();
+    if (pool == nullptr) {
         RunHere(parts, work);
         return;
     }
-    ThePool().Run(parts, threads, work);
+    pool->Run(parts, threads, work);
 }
 
 void SplitWork(std::size_t total, std::size_t samplesPerUnit, std::size_t grain,

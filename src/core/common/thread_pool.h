@@ -12,7 +12,9 @@ namespace vellum {
 // takes part in the work and returns only when every part is done, so a pass
 // still runs to its end before the next one can start. Each calling thread
 // has its own workers: parallel calls made on K threads at once use up to
-// K x ThreadCount() threads, so such callers lower the count first.
+// K x ThreadCount() threads, so such callers lower the count first. A
+// child of fork() has none of its parent's workers: it starts its own on its
+// first parallel call.
 //
 // The number of threads comes from VELLUM_THREADS when it is set to a number
 // from 1 to 64, else from the hardware; SetThreadCount overrides both.

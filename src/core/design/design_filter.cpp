@@ -140,7 +140,8 @@ bool DesignKaiser(const DesignParams& params, DesignedFilter& filter, std::strin
     return true;
 }
 
-bool DesignRemez(const DesignParams& params, DesignedFilter& filter, std::string& why) {
+bool DesignRemez(const DesignParams& params, DesignedFilter& filter, std::string& why,
+                 const std::atomic<bool>* cancel) {
     if (!CheckTaps(params.taps, why)) {
         return false;
     }
@@ -176,7 +177,7 @@ bool DesignRemez(const DesignParams& params, DesignedFilter& filter, std::string
             {params.bands[2 * b], params.bands[2 * b + 1], params.gains[b], params.weights[b]});
     }
     EquirippleResult result;
-    if (!DesignEquiripple(params.taps, bands, result, why)) {
+    if (!DesignEquiripple(params.taps, bands, result, why, cancel)) {
         return false;
     }
     filter.taps = std::move(result.taps);
@@ -241,7 +242,8 @@ bool QuantizeDesign(const FixedPointParams& fixedPoint, DesignedFilter& filter, 
 
 }  // namespace
 
-bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why) {
+bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why,
+                  const std::atomic<bool>* cancel) {
     DesignedFilter made;
     bool ok = false;
     switch (params.type) {
@@ -256,7 +258,7 @@ bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::strin
             ok = DesignKaiser(params, made, why);
             break;
         case DesignType::kEquiripple:
-            ok = DesignRemez(params, made, why);
+            ok = DesignRemez(params, made, why, cancel);
             break;
         case DesignType::kBox:
         case DesignType::kGaussian:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,11 @@ struct DesignedFilter {
 // Designs the filter the parameters describe, in double precision. False with a
 // message for people in `why` when it cannot be made (a frequency outside
 // 0..0.5, edges out of order, more than kMaxDesignTaps taps, an equiripple
-// design that does not converge, ...); `filter` is then unchanged.
-bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why);
+// design that does not converge, ...); `filter` is then unchanged. A set
+// `cancel` stops a long design early (it is read once per iteration) and
+// makes it fail.
+bool DesignFilter(const DesignParams& params, DesignedFilter& filter, std::string& why,
+                  const std::atomic<bool>* cancel = nullptr);
 
 // The bands a design aims at, for drawing: pass bands (gain 1 or more) and
 // stop bands, and for the window method the cutoff frequencies. Picture

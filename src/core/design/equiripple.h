@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ inline constexpr int kEquirippleGridDensity = 16;
 inline constexpr int kEquirippleMaxIterations = 100;
 
 // Bands must be valid (rising edges, positive weights); `taps` odd. False
-// with `why` when the exchange cannot start or does not converge.
+// with `why` when the exchange cannot start or does not converge, or when
+// `cancel` is set (it is read once per iteration).
 bool DesignEquiripple(int taps, const std::vector<EquirippleBand>& bands, EquirippleResult& result,
-                      std::string& why);
+                      std::string& why, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace vellum

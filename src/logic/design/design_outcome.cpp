@@ -10,12 +10,19 @@ DesignOutcome MakeDesignOutcome(const std::string& text, int request,
     DesignOutcome outcome;
     outcome.request = request;
     outcome.text = text;
-    if (!ParseDesign(text, outcome.params, outcome.why) ||
-        !DesignFilter(outcome.params, outcome.filter, outcome.why)) {
+    if (!ParseDesign(text, outcome.params, outcome.why)) {
         return outcome;
     }
+    const bool designed = DesignFilter(outcome.params, outcome.filter, outcome.why, cancel);
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
-        outcome.cancelled = true;
+        // Whatever the design made or said is out of date.
+        DesignOutcome cancelled;
+        cancelled.request = request;
+        cancelled.text = text;
+        cancelled.cancelled = true;
+        return cancelled;
+    }
+    if (!designed) {
         return outcome;
     }
     const int points = ResponsePointsFor(static_cast<int>(outcome.filter.taps.size()));

@@ -31,7 +31,8 @@ struct DesignOutcome {
 };
 
 // Reads the text form, designs and computes the response; stops early when
-// `cancel` is set (between the design and the response).
+// `cancel` is set (within a long design, and between the design and the
+// response), and says only that it was cancelled.
 DesignOutcome MakeDesignOutcome(const std::string& text, int request,
                                 const std::atomic<bool>* cancel = nullptr);
 

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "logic/common/latest_request_worker.h"
 #include "logic/design/design_outcome.h"
 
 namespace vellum {
@@ -35,25 +33,16 @@ class DesignWorker {
     bool IsBusy() const;
 
   private:
-    struct Job {
-        std::string text;
-        int request = 0;
-    };
-    void Loop();
+    void Keep(std::shared_ptr<const DesignOutcome> outcome);
 
     Post m_post;
     Done m_done;
     // Posted calls check it: they do nothing once the worker is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::unique_ptr<Job> m_pending;
-    bool m_running = false;
-    bool m_quit = false;
-    std::atomic<bool> m_cancel{false};
+    std::mutex m_mutex;
     std::shared_ptr<const DesignOutcome> m_latest;
-    std::thread m_thread;
+    // Last, so that its thread ends before the members it uses go.
+    std::unique_ptr<LatestRequestWorker> m_worker;
 };
 
 }  // namespace vellum

@@ -14,11 +14,16 @@ cannot be read or written OSError, each with the program's own text.
     soft = vellum.apply_fir(photo, taps, direction="columns")
     vellum.write_picture("soft.png", soft)
 
-help(vellum.apply_fir) and the other functions' help say the rest.
+spectrum() and compare() measure pictures as --spectrum and --compare do;
+bits= and fraction= on any design make its taps integers, as the design
+text's keys do. help(vellum.apply_fir) and the other functions' help say
+the rest.
 """
 
 from ._vellum import (
+    DesignWarning,
     apply_fir,
+    compare,
     coring,
     design,
     design_bandpass,
@@ -31,18 +36,23 @@ from ._vellum import (
     design_kaiser_lowpass,
     design_lowpass,
     design_unsharp,
+    export_taps,
     median,
     picture_info,
+    quantize,
     read_filter,
     read_picture,
     response,
+    spectrum,
     swap,
     write_filter,
     write_picture,
 )
 
 __all__ = [
+    "DesignWarning",
     "apply_fir",
+    "compare",
     "coring",
     "design",
     "design_bandpass",
@@ -55,11 +65,14 @@ __all__ = [
     "design_kaiser_lowpass",
     "design_lowpass",
     "design_unsharp",
+    "export_taps",
     "median",
     "picture_info",
+    "quantize",
     "read_filter",
     "read_picture",
     "response",
+    "spectrum",
     "swap",
     "write_filter",
     "write_picture",

@@ -2,12 +2,9 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include <utility>
+
+#include "logic/common/latest_request_worker.h"
 
 namespace vellum {
 
@@ -20,33 +17,21 @@ class AnalysisRunner {
     // The work, given the flag that cancels it; returns what to do with its
     // result on the user-interface thread, or nothing when it was cancelled
     // or failed.
-    using Work = std::function<std::function<void()>(const std::atomic<bool>& cancel)>;
+    using Work = LatestRequestWorker::Job;
 
     explicit AnalysisRunner(QObject& receiver);
-    ~AnalysisRunner();
     AnalysisRunner(const AnalysisRunner&) = delete;
     AnalysisRunner& operator=(const AnalysisRunner&) = delete;
 
     // Whatever the work reads must stay unchanged until it is done or Stop
     // returns. What it returns is called on the thread that owns `receiver`.
-    void Run(Work work);
+    void Run(Work work) { m_worker.Request(std::move(work)); }
     // Cancels what is asked or running and returns when nothing runs.
-    void Stop();
-    bool IsBusy();
+    void Stop() { m_worker.Stop(); }
+    bool IsBusy() { return m_worker.IsBusy(); }
 
   private:
-    void Loop();
-
-    QObject* m_receiver;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::unique_ptr<Work> m_pending;
-    bool m_running = false;
-    bool m_quit = false;
-    int m_requests = 0;
-    std::atomic<bool> m_cancel{false};
-    std::thread m_thread;
+    LatestRequestWorker m_worker;
 };
 
 }  // namespace vellum

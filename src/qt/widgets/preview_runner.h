@@ -3,16 +3,14 @@
 
 #include <QObject>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/filter/preview.h"
+#include "logic/common/latest_request_worker.h"
 
 namespace vellum {
 
@@ -37,7 +35,6 @@ class PreviewRunner {
   public:
     PreviewRunner(QObject& receiver, std::function<void(std::shared_ptr<PreviewPixels>)> ready,
                   std::function<void(std::string)> failed);
-    ~PreviewRunner();
     PreviewRunner(const PreviewRunner&) = delete;
     PreviewRunner& operator=(const PreviewRunner&) = delete;
 
@@ -46,7 +43,7 @@ class PreviewRunner {
                  int generation);
     // Cancels what is asked or running and returns when nothing reads the
     // engine or the picture any more.
-    void Stop();
+    void Stop() { m_worker.Stop(); }
 
   private:
     struct Job {
@@ -55,24 +52,19 @@ class PreviewRunner {
         FilterSettings settings;
         PixelRect rect;
     };
-    void Loop();
+    // The preview's pixels, or a failure posted to `failed` and nothing.
+    LatestRequestWorker::Finish Run(const Job& job, const std::atomic<bool>& cancel);
     // Computes the job into `result`; false when it was cancelled. Throws
     // what the work throws, and std::bad_alloc when the engine found no
     // memory for it.
-    bool Compute(const Job& job, PreviewPixels& result);
+    static bool Compute(const Job& job, const std::atomic<bool>& cancel, PreviewPixels& result);
 
     // Outlives the thread: it owns this runner.
     QObject* m_receiver;
     std::function<void(std::shared_ptr<PreviewPixels>)> m_ready;
     std::function<void(std::string)> m_failed;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::unique_ptr<Job> m_pending;
-    bool m_running = false;
-    bool m_quit = false;
-    std::atomic<bool> m_cancel{false};
-    std::thread m_thread;
+    // Last, so that its thread ends before the members it uses go.
+    LatestRequestWorker m_worker;
 };
 
 }  // namespace vellum

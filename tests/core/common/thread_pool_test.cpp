@@ -7,7 +7,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -91,6 +96,71 @@ TEST(ThreadPool, ANestedCallRunsOnThePartsOwnThread) {
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// Waits up to `seconds` for the child; a child still running then is killed
+// and reported as such, so a child that hangs fails the test instead.
+std::string ChildEnd(pid_t child, int seconds) {
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                     : "status " + std::to_string(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return "still running";
+}
+
+// Runs 12 parts on 3 threads, each part waiting (5 s at most in all) until
+// every thread has run one; returns how many threads ran a part, or 0 when
+// a part did not run exactly once.
+int RunOnEveryThread() {
+    SetThreadCount(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::vector<std::atomic<int>> runs(12);
+    auto seen = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return threads.size();
+    };
+    ParallelFor(12, [&](int part) {
+        ++runs[part];
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        while (seen() < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    SetThreadCount(0);
+    for (const std::atomic<int>& run : runs) {
+        if (run.load() != 1) {
+            return 0;
+        }
+    }
+    return static_cast<int>(seen());
+}
+
+// A child forked after the pool's workers started has none of them: it runs
+// its jobs on workers of its own and ends through exit(), which ends the
+// pool, without waiting for the parent's workers.
+TEST(ThreadPool, AForkedChildRunsJobsAndExits) {
+    // Every worker has started before the fork, so that none holds a lock of
+    // its start (the sanitizers' allocator's) that the child would inherit.
+    ASSERT_EQ(RunOnEveryThread(), 3);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const int threads = RunOnEveryThread();
+        std::exit(threads == 0 ? 1 : (threads > 1 ? 0 : 2));
+    }
+    EXPECT_EQ(ChildEnd(child, 30), "exit 0")
+        << "exit 1: a part did not run once; exit 2: no worker helped";
 }
 
 // Caps this process's address space 4 MiB above its present size: room for

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "design_test_helpers.h"
 
 namespace vellum {
@@ -100,6 +105,118 @@ TEST(Equiripple, ConvergesForLongFiltersAndExactFits) {
     EXPECT_LT(result.deviation, 1e-15);
 }
 
+struct HardCase {
+    int taps;
+    std::vector<EquirippleBand> bands;
+    // Some taps of the same design by an independent program: {index, tap}.
+    std::vector<std::pair<int, double>> reference;
+};
+
+TEST(Equiripple, ConvergesForSteepAndManyBandDesigns) {
+    // Designs whose ripple is small next to the first one the even start
+    // gives: that one drowns in rounding and the exchange must begin from a
+    // shorter design's extremals. The references agree to a tenth of the
+    // ripple. Rounding in taps this small leaves the ripple equal to a few
+    // percent (up to a quarter in the three-band design, about half that for
+    // the reference), and between grid points the error passes it a little,
+    // for the reference as well.
+    const HardCase cases[] = {
+        {201,
+         {{0, 0.1, 1, 1}, {0.15, 0.5, 0, 1}},
+         {{0, -1.7987727658950082e-09},
+          {25, 2.2024530117366513e-05},
+          {50, 0.0008879156726304759},
+          {75, 0.005629704957662921},
+          {99, 0.22490848555292522},
+          {100, 0.24999399114156415}}},
+        {201,
+         {{0, 0.25, 0, 3}, {0.3, 0.5, 1, 1}},
+         {{0, 1.792914789230202e-08},
+          {25, 2.830422342920674e-05},
+          {50, 0.000880214050682371},
+          {75, 0.005151553038808861},
+          {99, -0.3139949621241806},
+          {100, 0.44895908694494846}}},
+        {201,
+         {{0, 0.05, 0, 1}, {0.1, 0.2, 1, 1}, {0.25, 0.5, 0, 1}},
+         {{0, 2.5507512539985376e-08},
+          {25, -7.234423717761711e-08},
+          {50, 0.001842386869541113},
+          {75, -7.122658799728483e-06},
+          {99, 0.1696237220421281},
+          {100, 0.2997550018255573}}},
+        {201,
+         {{0, 0.15, 1, 1}, {0.2, 0.3, 0, 5}, {0.35, 0.5, 1, 1}},
+         {{0, 5.837396491554593e-08},
+          {25, 2.0872516385201183e-07},
+          {50, -0.0017467621293787406},
+          {75, -1.1988988008756712e-05},
+          {99, 1.3602680292768286e-05},
+          {100, 0.696915224675109}}},
+        {401,
+         {{0, 0.2, 1, 1}, {0.22, 0.5, 0, 1}},
+         {{0, 3.066697164872413e-08},
+          {50, 3.27008895517622e-08},
+          {100, -4.1210462777824264e-07},
+          {150, 1.423135663404293e-06},
+          {199, 0.3082641587658502},
+          {200, 0.41999791200509984}}},
+        {151,
+         {{0, 0.4, 1, 1}, {0.45, 0.5, 0, 1}},
+         {{0, -7.307625832275438e-07},
+          {18, 0.0001307905492332051},
+          {37, 0.0015193949448771477},
+          {56, 0.005326676506431818},
+          {74, 0.14437358987187987},
+          {75, 0.8499953973590236}}},
+        {15,
+         {{0, 0.11, 1, 10}, {0.26, 0.29, 0, 1}, {0.355, 0.5, 1, 0.5}},
+         {{0, -0.03671501746396784},
+          {1, 0.04683441349975448},
+          {3, -0.12557913319061592},
+          {5, 0.17686203655587338},
+          {6, 0.03331889948314347},
+          {7, 0.7864717176243041}}},
+    };
+    for (const HardCase& c : cases) {
+        EquirippleResult result;
+        std::string why;
+        ASSERT_TRUE(DesignEquiripple(c.taps, c.bands, result, why)) << c.taps << ": " << why;
+        ASSERT_EQ(result.taps.size(), static_cast<std::size_t>(c.taps));
+        for (const auto& [index, tap] : c.reference) {
+            EXPECT_NEAR(result.taps[static_cast<std::size_t>(index)], tap, 0.1 * result.deviation)
+                << c.taps << " taps, tap " << index;
+        }
+        double sign = 0.0;
+        for (double f : result.extremals) {
+            const double error = WeightedError(result.taps, BandOf(c.bands, f), f);
+            EXPECT_GT(std::fabs(error), 0.95 * result.deviation) << c.taps << " at " << f;
+            EXPECT_LT(std::fabs(error), 1.3 * result.deviation) << c.taps << " at " << f;
+            EXPECT_LE(error * sign, 0.0) << c.taps << " at " << f;
+            sign = error;
+        }
+        for (const EquirippleBand& band : c.bands) {
+            for (int i = 0; i <= 4000; ++i) {
+                const double f = band.low + (band.high - band.low) * i / 4000;
+                EXPECT_LT(std::fabs(WeightedError(result.taps, band, f)), 1.3 * result.deviation)
+                    << c.taps << " at " << f;
+            }
+        }
+    }
+}
+
+TEST(Equiripple, RefusesTapsThatRoundingSpoilt) {
+    // The exchange converges, but with these wide transition bands the
+    // response between the bands climbs so high that the taps, summed in
+    // doubles, miss the bands by far more than the ripple: that must be an
+    // error, not a filter.
+    EquirippleResult result;
+    std::string why;
+    EXPECT_FALSE(DesignEquiripple(55, {{0, 0.13, 2, 10}, {0.15, 0.26, 1, 1}, {0.475, 0.5, 1, 1}},
+                                  result, why));
+    EXPECT_NE(why.find("double precision cannot hold its taps"), std::string::npos) << why;
+}
+
 TEST(Equiripple, ReportsADesignThatDoesNotConverge) {
     // Ripple far below what the interpolation in doubles can resolve (about
     // 1e-13 here): the exchange must stop with a message, not loop or return
@@ -109,6 +226,31 @@ TEST(Equiripple, ReportsADesignThatDoesNotConverge) {
     std::string why;
     EXPECT_FALSE(DesignEquiripple(301, {{0, 0.1, 1, 1}, {0.15, 0.5, 0, 1}}, result, why));
     EXPECT_NE(why.find("did not converge"), std::string::npos) << why;
+}
+
+TEST(Equiripple, StopsWhenCancelled) {
+    // A design that converges when left alone (in about a third of a second
+    // here), cancelled from another thread soon after it starts, and one
+    // cancelled before it starts.
+    const std::vector<EquirippleBand> bands = {{0, 0.2, 1, 1}, {0.21, 0.5, 0, 1}};
+    std::atomic<bool> cancel{false};
+    EquirippleResult result;
+    std::string why;
+    std::thread designing(
+        [&] { EXPECT_FALSE(DesignEquiripple(1001, bands, result, why, &cancel)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cancel = true;
+    designing.join();
+    EXPECT_EQ(why, "The design was cancelled.");
+    EXPECT_TRUE(result.taps.empty());
+
+    why.clear();
+    EXPECT_FALSE(DesignEquiripple(25, {{0, 0.1, 1, 1}, {0.2, 0.5, 0, 1}}, result, why, &cancel));
+    EXPECT_EQ(why, "The design was cancelled.");
+
+    cancel = false;
+    ASSERT_TRUE(DesignEquiripple(1001, bands, result, why, &cancel)) << why;
+    EXPECT_EQ(result.taps.size(), 1001u);
 }
 
 }  // namespace
