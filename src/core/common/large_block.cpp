@@ -31,8 +31,9 @@ bool IsMapped(std::size_t bytes) {
 // touching 96 MB, as the planes of a 4000 x 3000 picture are, took 14 ms with
 // them against 75 ms with 4 KiB pages when the memory had been freed a moment
 // before, as it is between the blocks of one command. Memory that the virtual
-// machine's host has taken back, seconds after it was freed, costs about the
-// same either way.
+// machine's host has taken back, seconds after it was freed, costs about as
+// much either way: commands run 3 s apart took 0.90 to 1.01 of their time
+// with plain pages.
 std::size_t MappedLength(std::size_t bytes) {
     return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
 }
