@@ -38,6 +38,7 @@ py::object RunPass(const py::object& picture, int threads, bool keepPlanes,
     std::optional<py::array_t<float>> planes;
     if (keepPlanes) {
         planes.emplace(std::vector<py::ssize_t>{3, view.height, view.width});
+        AdviseUnwrittenArray(*planes);
     }
     float* planesOut = planes ? planes->mutable_data() : nullptr;
     {

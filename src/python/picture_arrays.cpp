@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "python/picture_arrays.h"
 
-#include <bit>
-#include <cstring>
 #include <functional>
 #include <string>
 
+#include "core/common/huge_pages.h"
 #include "core/common/thread_pool.h"
 #include "core/picture/picture_limits.h"
+#include "core/picture/rgb_rows_simd.h"
+#include "core/picture/snapshot_rows_simd.h"
 #include "python/python_errors.h"
 
 namespace py = pybind11;
@@ -18,75 +19,32 @@ namespace {
 
 // Red and blue change places; green and byte 3 stay. The same exchange turns
 // RGBA into the bitmap's BGRA and back.
-inline std::uint32_t ExchangeRedBlue(std::uint32_t pixel) {
-    return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-}
-
 void ExchangeRow(const std::uint8_t* in, std::uint8_t* out, int width) {
-    for (int x = 0; x < width; ++x) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, in + 4 * x, 4);
-        pixel = ExchangeRedBlue(pixel);
-        std::memcpy(out + 4 * x, &pixel, 4);
+    const std::size_t pixels = static_cast<std::size_t>(width);
+    for (std::size_t x = SwapRedBlueVector(in, pixels, out, false); x < pixels; ++x) {
+        out[4 * x] = in[4 * x + 2];
+        out[4 * x + 1] = in[4 * x + 1];
+        out[4 * x + 2] = in[4 * x];
+        out[4 * x + 3] = in[4 * x + 3];
     }
-}
-
-// Four pixels at a time in 32-bit words where the bytes lie little-endian:
-// three words of RGB make four of BGRA and back, with no byte stored alone.
-constexpr bool kWordsLittleEndian = std::endian::native == std::endian::little;
-
-std::uint32_t Load32(const std::uint8_t* bytes) {
-    std::uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
-void Store32(std::uint8_t* bytes, std::uint32_t word) {
-    std::memcpy(bytes, &word, 4);
 }
 
 void RgbRowToBgra(const std::uint8_t* in, std::uint8_t* out, int width) {
-    int x = 0;
-    if constexpr (kWordsLittleEndian) {
-        for (; x + 4 <= width; x += 4, in += 12, out += 16) {
-            // r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3
-            const std::uint32_t a = Load32(in);
-            const std::uint32_t b = Load32(in + 4);
-            const std::uint32_t c = Load32(in + 8);
-            Store32(out, ((a >> 16) & 0xFFu) | (a & 0xFF00u) | ((a & 0xFFu) << 16) | 0xFF000000u);
-            Store32(out + 4,
-                    ((b >> 8) & 0xFFu) | ((b & 0xFFu) << 8) | ((a >> 24) << 16) | 0xFF000000u);
-            Store32(out + 8, (c & 0xFFu) | ((b >> 24) << 8) | (b & 0xFF0000u) | 0xFF000000u);
-            Store32(out + 12,
-                    (c >> 24) | ((c >> 8) & 0xFF00u) | ((c & 0xFF00u) << 8) | 0xFF000000u);
-        }
-    }
-    for (; x < width; ++x, in += 3, out += 4) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = 255;
+    const std::size_t pixels = static_cast<std::size_t>(width);
+    for (std::size_t x = RgbToBgraVector(in, pixels, out); x < pixels; ++x) {
+        out[4 * x] = in[3 * x + 2];
+        out[4 * x + 1] = in[3 * x + 1];
+        out[4 * x + 2] = in[3 * x];
+        out[4 * x + 3] = 255;
     }
 }
 
 void BgraRowToRgb(const std::uint8_t* in, std::uint8_t* out, int width) {
-    int x = 0;
-    if constexpr (kWordsLittleEndian) {
-        for (; x + 4 <= width; x += 4, in += 16, out += 12) {
-            // Each word: blue, green, red, byte 3; red and blue change places.
-            const std::uint32_t p0 = ExchangeRedBlue(Load32(in));
-            const std::uint32_t p1 = ExchangeRedBlue(Load32(in + 4));
-            const std::uint32_t p2 = ExchangeRedBlue(Load32(in + 8));
-            const std::uint32_t p3 = ExchangeRedBlue(Load32(in + 12));
-            Store32(out, (p0 & 0xFFFFFFu) | (p1 << 24));
-            Store32(out + 4, ((p1 >> 8) & 0xFFFFu) | (p2 << 16));
-            Store32(out + 8, ((p2 >> 16) & 0xFFu) | (p3 << 8));
-        }
-    }
-    for (; x < width; ++x, in += 4, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
+    const std::size_t pixels = static_cast<std::size_t>(width);
+    for (std::size_t x = BgraToRgbVector(in, pixels, out); x < pixels; ++x) {
+        out[3 * x] = in[4 * x + 2];
+        out[3 * x + 1] = in[4 * x + 1];
+        out[3 * x + 2] = in[4 * x];
     }
 }
 
@@ -160,9 +118,15 @@ void CopyIntoBitmap(const PictureView& view, bool hasAlpha, Bitmap& bitmap) {
     });
 }
 
+void AdviseUnwrittenArray(py::array& array) {
+    AdviseHugePages(array.mutable_data(), static_cast<std::size_t>(array.nbytes()));
+}
+
 py::array_t<std::uint8_t> NewPictureArray(int height, int width, int channels) {
-    return py::array_t<std::uint8_t>(
+    py::array_t<std::uint8_t> array(
         {py::ssize_t{height}, py::ssize_t{width}, py::ssize_t{channels}});
+    AdviseUnwrittenArray(array);
+    return array;
 }
 
 void CopyFromBitmap(const Bitmap& bitmap, int channels, std::uint8_t* out) {

@@ -35,7 +35,12 @@ PictureView ViewPicture(const pybind11::object& picture);
 // NoMemory when the bitmap cannot be had.
 void CopyIntoBitmap(const PictureView& view, bool hasAlpha, Bitmap& bitmap);
 
-// A new C-ordered (H, W, channels) uint8 array. Needs the GIL.
+// Asks for 2 MiB pages for a large new array that nothing has written yet,
+// so filling it costs a page fault every 2 MiB rather than every 4 KiB.
+// NumPy asks the same for its arrays by default, but that can be turned off.
+void AdviseUnwrittenArray(pybind11::array& array);
+
+// A new C-ordered (H, W, channels) uint8 array, so advised. Needs the GIL.
 pybind11::array_t<std::uint8_t> NewPictureArray(int height, int width, int channels);
 
 // Writes the bitmap's pixels into such an array's bytes: red, green, blue and,
