@@ -19,6 +19,10 @@ constexpr int kShortestRestart = 7;
 // Taps whose error on the grid passes the ripple by more than half again are
 // not the design found: rounding in the long sums of a steep design ate it.
 constexpr double kTrustedRipples = 1.5;
+// Unless that error is still this small beside the largest gain: far below
+// anything a picture's samples can show, so the taps serve, with the error
+// they really have given as their deviation.
+constexpr double kNegligibleMiss = 1e-6;
 
 // The dense grid on which the weighted error is made equiripple.
 struct Grid {
@@ -364,7 +368,8 @@ Exchanged Exchange(int taps, const Grid& grid, std::vector<std::size_t> extremal
         if (converged || next == extremals) {
             std::vector<double> made = TapsFromAmplitude(taps, amplitude);
             const double missed = LargestWeightedError(made, grid);
-            if (missed > kTrustedRipples * ripple + noise) {
+            const bool spoilt = missed > kTrustedRipples * ripple + noise;
+            if (spoilt && missed > kNegligibleMiss * std::max(largestGain, 1.0)) {
                 why =
                     "The equiripple design converged, but double precision cannot hold its taps: "
                     "they miss the bands by up to " +
@@ -374,7 +379,7 @@ Exchanged Exchange(int taps, const Grid& grid, std::vector<std::size_t> extremal
                 return Exchanged::kInaccurate;
             }
             result.taps = std::move(made);
-            result.deviation = ripple;
+            result.deviation = spoilt ? missed : ripple;
             result.iterations = iteration;
             result.extremals.clear();
             for (std::size_t index : extremals) {

@@ -220,7 +220,7 @@ TEST(Equiripple, RefusesTapsThatRoundingSpoilt) {
 TEST(Equiripple, ReportsADesignThatDoesNotConverge) {
     // Ripple far below what the interpolation in doubles can resolve (about
     // 1e-13 here): the exchange must stop with a message, not loop or return
-    // nonsense. (The reference program gives up on it as well.)
+    // nonsense.
     EquirippleResult result;
     result.taps = {1, 2, 3};
     std::string why;
@@ -254,5 +254,15 @@ TEST(Equiripple, StopsWhenCancelled) {
 }
 
 }  // namespace
+
+TEST(Equiripple, KeepsTapsWhoseRoundingMissIsNegligible) {
+    // Rounding lifts this steep design's error above its tiny ripple, but
+    // only to about 1e-9: the taps serve, and say the error they have.
+    EquirippleResult result;
+    std::string why;
+    ASSERT_TRUE(DesignEquiripple(241, {{0, 0.1, 1, 1}, {0.15, 0.5, 0, 1}}, result, why)) << why;
+    EXPECT_GT(result.deviation, 0.0);
+    EXPECT_LT(result.deviation, 1e-6);
+}
 
 }  // namespace vellum
