@@ -8,7 +8,6 @@
 // long a newer request waits behind a long design already running.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "apply_timing.h"
 #include "bench_pictures.h"
 #include "core/filter/filter_engine.h"
 #include "core/filter/preview.h"
@@ -30,10 +30,6 @@ namespace vellum {
 namespace {
 
 constexpr PixelRect kView{1000, 900, 1920, 1080};
-
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // The user-interface thread's queue: the worker posts, the benchmark runs.
 class PostedCalls {
@@ -106,16 +102,6 @@ DesignParams Design(const char* text) {
     return params;
 }
 
-double ApplySeconds(Bitmap& picture, const FilterSettings& s) {
-    FilterEngine engine;
-    engine.Attach(picture);
-    engine.SelectRGB(1, 1, 1);
-    const auto start = std::chrono::steady_clock::now();
-    engine.ApplyFIR(s.coefficients.data(), static_cast<int>(s.coefficients.size()), s.horizontal,
-                    false, s.originalWeight, s.filteredWeight);
-    return Seconds(std::chrono::steady_clock::now() - start);
-}
-
 const char* const kDesigns[][2] = {
     {"lowpass:taps=31,cutoff=0.03,window=hamming", "lowpass:taps=31,cutoff=0.031,window=hamming"},
     {"equiripple:taps=201,bands=0/0.1/0.12/0.5,gains=1/0",
@@ -138,10 +124,7 @@ void BM_ParameterChangeToPlotAndPreview(benchmark::State& state) {
     commands.Redesign(Design(pair[0]));
     posted.RunNext();
     settings.coefficients = target.taps;
-    double apply = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        apply = std::min(apply, ApplySeconds(picture, settings));
-    }
+    const double apply = BestApplySeconds(picture, settings);
 
     // A fresh engine, as after loading: the preview reads the picture.
     FilterEngine engine;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "apply_timing.h"
 #include "bench_pictures.h"
 #include "core/common/thread_pool.h"
 #include "core/filter/filter_engine.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kTaps = 63;
 constexpr PixelRect kView{1000, 900, 1920, 1080};
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 FilterSettings BenchSettings(bool horizontal) {
     FilterSettings settings;
     settings.matrix = ColorMatrix::kYuv;
@@ -35,17 +32,6 @@ FilterSettings BenchSettings(bool horizontal) {
     settings.originalWeight = 0.25f;
     settings.filteredWeight = 0.75f;
     return settings;
-}
-
-// A whole Apply Filter from a fresh engine: planes built, filtered, composed.
-double ApplySeconds(Bitmap& picture, const FilterSettings& s) {
-    FilterEngine engine;
-    engine.Attach(picture);
-    engine.SelectYUV(1, 1, 1);
-    const auto start = std::chrono::steady_clock::now();
-    engine.ApplyFIR(s.coefficients.data(), kTaps, s.horizontal, false, s.originalWeight,
-                    s.filteredWeight);
-    return Seconds(std::chrono::steady_clock::now() - start);
 }
 
 // The answer before the time: on a fresh copy of the picture, the preview's
@@ -82,10 +68,7 @@ void BM_PreviewOfAView(benchmark::State& state) {
     }
     SetThreadCount(static_cast<int>(state.range(1)));
     static Bitmap picture = MakeBenchPicture(kBenchWidth, kBenchHeight, 9);
-    double apply = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        apply = std::min(apply, ApplySeconds(picture, settings));
-    }
+    const double apply = BestApplySeconds(picture, settings);
     // A fresh engine, as after loading: the preview reads the picture.
     FilterEngine engine;
     engine.Attach(picture);
