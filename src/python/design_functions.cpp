@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/design/design_filter.h"
@@ -197,100 +198,65 @@ bits, fraction, rounding, keepsum: make the taps integers k / 2^fraction of
         return std::string(Doc(text)) + (windowed ? windowNote : "") + "\n" + fixedPointNote;
     };
 
-    module.def(
-        "design_lowpass",
-        [](int taps, double cutoff, const std::string& window, std::optional<double> beta,
-           Bits bits, Bits fraction, const Rounded& rounding, KeepSum keepSum) {
-            return Quantized(CutoffDesign(DesignType::kLowPass, taps, cutoff, window, beta), bits,
-                             fraction, rounding, keepSum);
-        },
-        "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(), py::kw_only(), bitsArg,
-        fractionArg, roundingArg, keepSumArg,
-        doc(R"(
+    // The pairs that differ only in their type: low and high, pass and stop.
+    for (const auto& [name, type, text] : {std::tuple{"design_lowpass", DesignType::kLowPass, R"(
 Low-pass by the window method, gain exactly 1 at 0 (as "lowpass:").
 taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
-)",
-            true)
-            .c_str());
-    module.def(
-        "design_highpass",
-        [](int taps, double cutoff, const std::string& window, std::optional<double> beta,
-           Bits bits, Bits fraction, const Rounded& rounding, KeepSum keepSum) {
-            return Quantized(CutoffDesign(DesignType::kHighPass, taps, cutoff, window, beta), bits,
-                             fraction, rounding, keepSum);
-        },
-        "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(), py::kw_only(), bitsArg,
-        fractionArg, roundingArg, keepSumArg,
-        doc(R"(
+)"},
+                                           std::tuple{"design_highpass", DesignType::kHighPass, R"(
 High-pass by the window method, gain exactly 1 at 0.5 (as "highpass:").
 taps: odd, 3 to 1001; cutoff: cycles per sample, between 0 and 0.5.
-)",
-            true)
-            .c_str());
-    module.def(
-        "design_bandpass",
-        [](int taps, double low, double high, const std::string& window, std::optional<double> beta,
-           Bits bits, Bits fraction, const Rounded& rounding, KeepSum keepSum) {
-            return Quantized(BandDesign(DesignType::kBandPass, taps, low, high, window, beta), bits,
-                             fraction, rounding, keepSum);
-        },
-        "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(), py::kw_only(),
-        bitsArg, fractionArg, roundingArg, keepSumArg,
-        doc(R"(
+)"}}) {
+        module.def(
+            name,
+            [type](int taps, double cutoff, const std::string& window, std::optional<double> beta,
+                   Bits bits, Bits fraction, const Rounded& rounding, KeepSum keepSum) {
+                return Quantized(CutoffDesign(type, taps, cutoff, window, beta), bits, fraction,
+                                 rounding, keepSum);
+            },
+            "taps"_a, "cutoff"_a, "window"_a = "hamming", "beta"_a = py::none(), py::kw_only(),
+            bitsArg, fractionArg, roundingArg, keepSumArg, doc(text, true).c_str());
+    }
+    for (const auto& [name, type, text] : {std::tuple{"design_bandpass", DesignType::kBandPass, R"(
 Band-pass by the window method, gain exactly 1 at the centre of the pass
 band (as "bandpass:"). taps: odd, 3 to 1001; low < high, both between 0 and
 0.5 cycles per sample.
-)",
-            true)
-            .c_str());
-    module.def(
-        "design_bandstop",
-        [](int taps, double low, double high, const std::string& window, std::optional<double> beta,
-           Bits bits, Bits fraction, const Rounded& rounding, KeepSum keepSum) {
-            return Quantized(BandDesign(DesignType::kBandStop, taps, low, high, window, beta), bits,
-                             fraction, rounding, keepSum);
-        },
-        "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(), py::kw_only(),
-        bitsArg, fractionArg, roundingArg, keepSumArg,
-        doc(R"(
+)"},
+                                           std::tuple{"design_bandstop", DesignType::kBandStop, R"(
 Band-stop by the window method, gain exactly 1 at 0 (as "bandstop:").
 taps: odd, 3 to 1001; low < high, both between 0 and 0.5 cycles per sample.
-)",
-            true)
-            .c_str());
-    module.def(
-        "design_kaiser_lowpass",
-        [](double passEdge, double stopEdge, double attenuation, Bits bits, Bits fraction,
-           const Rounded& rounding, KeepSum keepSum) {
-            return Quantized(
-                KaiserDesign(DesignType::kKaiserLowPass, passEdge, stopEdge, attenuation), bits,
-                fraction, rounding, keepSum);
-        },
-        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, py::kw_only(), bitsArg, fractionArg,
-        roundingArg, keepSumArg,
-        doc(R"(
+)"}}) {
+        module.def(
+            name,
+            [type](int taps, double low, double high, const std::string& window,
+                   std::optional<double> beta, Bits bits, Bits fraction, const Rounded& rounding,
+                   KeepSum keepSum) {
+                return Quantized(BandDesign(type, taps, low, high, window, beta), bits, fraction,
+                                 rounding, keepSum);
+            },
+            "taps"_a, "low"_a, "high"_a, "window"_a = "hamming", "beta"_a = py::none(),
+            py::kw_only(), bitsArg, fractionArg, roundingArg, keepSumArg, doc(text, true).c_str());
+    }
+    for (const auto& [name, type, text] :
+         {std::tuple{"design_kaiser_lowpass", DesignType::kKaiserLowPass, R"(
 Low-pass from band edges and attenuation (as "kaiser-lowpass:"): Kaiser's
 formulas give the taps (made odd) and beta, the cutoff lies halfway.
 pass_edge < stop_edge, in cycles per sample; attenuation in dB, 8 to 300.
-)",
-            false)
-            .c_str());
-    module.def(
-        "design_kaiser_highpass",
-        [](double passEdge, double stopEdge, double attenuation, Bits bits, Bits fraction,
-           const Rounded& rounding, KeepSum keepSum) {
-            return Quantized(
-                KaiserDesign(DesignType::kKaiserHighPass, passEdge, stopEdge, attenuation), bits,
-                fraction, rounding, keepSum);
-        },
-        "pass_edge"_a, "stop_edge"_a, "attenuation"_a, py::kw_only(), bitsArg, fractionArg,
-        roundingArg, keepSumArg,
-        doc(R"(
+)"},
+          std::tuple{"design_kaiser_highpass", DesignType::kKaiserHighPass, R"(
 High-pass from band edges and attenuation (as "kaiser-highpass:"): the stop
 edge lies below the pass edge; attenuation in dB, 8 to 300.
-)",
-            false)
-            .c_str());
+)"}}) {
+        module.def(
+            name,
+            [type](double passEdge, double stopEdge, double attenuation, Bits bits, Bits fraction,
+                   const Rounded& rounding, KeepSum keepSum) {
+                return Quantized(KaiserDesign(type, passEdge, stopEdge, attenuation), bits,
+                                 fraction, rounding, keepSum);
+            },
+            "pass_edge"_a, "stop_edge"_a, "attenuation"_a, py::kw_only(), bitsArg, fractionArg,
+            roundingArg, keepSumArg, doc(text, false).c_str());
+    }
     module.def("design_equiripple", &Equiripple, "taps"_a, "bands"_a, "gains"_a,
                "weights"_a = py::none(), py::kw_only(), bitsArg, fractionArg, roundingArg,
                keepSumArg,
