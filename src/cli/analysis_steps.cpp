@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* kNoPicture = "No valid picture file loaded";
 
-std::string SizeText(int width, int height) {
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 }  // namespace
 
 bool RunSpectrum(Session& session, const std::vector<std::string>& args) {
@@ -43,9 +39,7 @@ bool RunSpectrum(Session& session, const std::vector<std::string>& args) {
         return true;
     }
     if (spectrum.IsEmpty()) {
-        session.Ui().ShowMessageBox(std::string("No spectrum: the picture's ") +
-                                    (horizontal ? "rows" : "columns") +
-                                    " are shorter than 16 pixels");
+        session.Ui().ShowMessageBox(NoSpectrumReason(horizontal));
         return true;
     }
     const std::string text = SpectrumCsv(spectrum);
@@ -80,10 +74,9 @@ bool RunCompare(Session& session, const std::vector<std::string>& args) {
     const Bitmap& picture = dialog.GetPicture();
     if (reference.GetWidth() != picture.GetWidth() ||
         reference.GetHeight() != picture.GetHeight()) {
-        session.Ui().ShowMessageBox("Cannot compare pictures of different sizes: the picture is " +
-                                    SizeText(picture.GetWidth(), picture.GetHeight()) + ", " +
-                                    FileNamePart(args[0]) + " is " +
-                                    SizeText(reference.GetWidth(), reference.GetHeight()));
+        session.Ui().ShowMessageBox(
+            DifferentSizesReason(picture.GetWidth(), picture.GetHeight(), FileNamePart(args[0]),
+                                 reference.GetWidth(), reference.GetHeight()));
         return true;
     }
     PictureComparison comparison;

@@ -21,10 +21,6 @@ namespace vellum::python {
 
 namespace {
 
-std::string SizeText(const PictureView& view) {
-    return std::to_string(view.width) + " x " + std::to_string(view.height);
-}
-
 py::array_t<double> ArrayOf(const std::vector<double>& values) {
     return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
@@ -52,9 +48,7 @@ py::dict Spectrum(const py::object& picture, const std::string& matrix,
         }
     }
     if (spectrum.IsEmpty()) {
-        throw py::value_error(std::string("No spectrum: the picture's ") +
-                              (settings.horizontal ? "rows" : "columns") +
-                              " are shorter than 16 pixels");
+        throw py::value_error(NoSpectrumReason(settings.horizontal));
     }
     const std::size_t bins = static_cast<std::size_t>(spectrum.segmentLength / 2 + 1);
     std::vector<double> values(bins);
@@ -82,8 +76,8 @@ py::dict Compare(const py::object& picture, const py::object& reference,
     const PictureView one = ViewPicture(picture);
     const PictureView other = ViewPicture(reference);
     if (one.width != other.width || one.height != other.height) {
-        throw py::value_error("Cannot compare pictures of different sizes: the picture is " +
-                              SizeText(one) + ", the reference is " + SizeText(other));
+        throw py::value_error(DifferentSizesReason(one.width, one.height, "the reference",
+                                                   other.width, other.height));
     }
     PictureComparison comparison;
     {

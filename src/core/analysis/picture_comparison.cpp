@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/common/thread_pool.h"
@@ -225,6 +226,13 @@ bool CompareRows(const std::uint8_t* const* rowsA, const std::uint8_t* const* ro
         channel.ssim = hasSsim ? ssim / innerPixels : std::numeric_limits<double>::quiet_NaN();
     }
     return true;
+}
+
+std::string DifferentSizesReason(int width, int height, const std::string& otherName,
+                                 int otherWidth, int otherHeight) {
+    return "Cannot compare pictures of different sizes: the picture is " + std::to_string(width) +
+           " x " + std::to_string(height) + ", " + otherName + " is " + std::to_string(otherWidth) +
+           " x " + std::to_string(otherHeight);
 }
 
 bool ComparePictures(const Bitmap& a, const Bitmap& b, PictureComparison& comparison,

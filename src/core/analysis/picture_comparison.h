@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "core/picture/bitmap.h"
 
@@ -35,6 +36,11 @@ double PsnrOfMse(double mse);
 bool CompareRows(const std::uint8_t* const* rowsA, const std::uint8_t* const* rowsB, int width,
                  int height, PictureComparison& comparison,
                  const std::atomic<bool>* cancel = nullptr);
+
+// Why a picture of width x height cannot be compared with the other one,
+// called `otherName`, of otherWidth x otherHeight.
+std::string DifferentSizesReason(int width, int height, const std::string& otherName,
+                                 int otherWidth, int otherHeight);
 
 // The same for two 32-bit pictures of one size; false also when they are not.
 bool ComparePictures(const Bitmap& a, const Bitmap& b, PictureComparison& comparison,

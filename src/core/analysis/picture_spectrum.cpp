@@ -9,8 +9,6 @@
 
 namespace vellum {
 
-namespace {}  // namespace
-
 bool ComputeRowsSpectrum(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
                          bool horizontal, const bool planes[3], PictureSpectrum& spectrum,
                          const std::atomic<bool>* cancel) {
@@ -98,6 +96,11 @@ bool ComputePictureSpectrum(const Bitmap& picture, ColorMatrix matrix, bool hori
     }
     return ComputeRowsSpectrum(picture.GetRowTable(), picture.GetWidth(), picture.GetHeight(),
                                matrix, horizontal, planes, spectrum, cancel);
+}
+
+std::string NoSpectrumReason(bool horizontal) {
+    return std::string("No spectrum: the picture's ") + (horizontal ? "rows" : "columns") +
+           " are shorter than 16 pixels";
 }
 
 std::vector<double> MeanPower(const PictureSpectrum& spectrum, const bool planes[3]) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "core/analysis/welch_spectrum.h"
 #include "core/filter/filter_engine.h"
@@ -34,6 +35,10 @@ bool ComputePictureSpectrum(const Bitmap& picture, ColorMatrix matrix, bool hori
 bool ComputeRowsSpectrum(const std::uint8_t* const* rows, int width, int height, ColorMatrix matrix,
                          bool horizontal, const bool planes[3], PictureSpectrum& spectrum,
                          const std::atomic<bool>* cancel = nullptr);
+
+// Why a picture whose lines along that direction are all too short has no
+// spectrum.
+std::string NoSpectrumReason(bool horizontal);
 
 // The mean of the planes' power asked for (`planes[p]`, among those done),
 // bin by bin; empty when none is.
